@@ -1,0 +1,46 @@
+#include "platform/FakePlatform.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace tw {
+
+QPoint TFakePlatform::CursorPos()
+{
+    ++CursorReads;
+    return Cursor;
+}
+
+void TFakePlatform::SetCursorPos(QPoint p)
+{
+    if (Clipped && !Clips.empty()) {
+        const QRect& c = Clips.back();
+        p.setX(std::clamp(p.x(), c.left(), c.right()));
+        p.setY(std::clamp(p.y(), c.top(), c.bottom()));
+    }
+    Cursor = p;
+}
+
+void TFakePlatform::ClipCursor(const QRect& screenRect)
+{
+    Clips.push_back(screenRect);
+    Clipped = true;
+}
+
+void TFakePlatform::ReleaseCursor() { Clipped = false; }
+
+void TFakePlatform::CaptureScreen(const QRect& rect, QImage& into)
+{
+    ++Captures;
+    if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
+        into = QImage(rect.size(), QImage::Format_RGB32);
+    into.fill(Qt::black);
+    const QRect visible = rect.intersected(Screen.rect());
+    if (visible.isEmpty())
+        return;
+    QPainter p(&into);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(visible.topLeft() - rect.topLeft(), Screen, visible);
+}
+
+} // namespace tw

@@ -1,0 +1,38 @@
+#pragma once
+// An in-memory desktop for tests: a QImage as the screen, a cursor, a foreground flag, a clipboard,
+// and a record of every effect the program has on them.
+#include "platform/Platform.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace tw {
+
+class TFakePlatform : public TPlatform {
+public:
+    QImage Screen;              // the whole screen; pixels outside it read black
+    QPoint Cursor{0, 0};
+    std::vector<QRect> Clips;   // every rectangle the pointer was confined to, in order
+    bool Clipped = false;
+    bool Foreground = true;
+    QString Clipboard;
+    QString TaskbarTitle;
+    QStringList OpenedUrls;
+    QString Folder;
+    int Captures = 0;           // number of CaptureScreen calls
+    int CursorReads = 0;
+
+    QPoint CursorPos() override;
+    void SetCursorPos(QPoint p) override;
+    void ClipCursor(const QRect& screenRect) override;
+    void ReleaseCursor() override;
+    void CaptureScreen(const QRect& rect, QImage& into) override;
+    bool IsForegroundWindow(const QWidget&) override { return Foreground; }
+    QString ClipboardText() override { return Clipboard; }
+    void SetClipboardText(const QString& text) override { Clipboard = text; }
+    void SetTaskbarTitle(QWidget&, const QString& title) override { TaskbarTitle = title; }
+    void OpenUrl(const QUrl& url) override { OpenedUrls << url.toString(); }
+    QString ProgramFolder() override { return Folder; }
+};
+
+} // namespace tw

@@ -1,0 +1,32 @@
+#pragma once
+// Everything the program needs from the desktop, behind one interface: the X11 implementation for
+// Linux, a portable one over Qt's own services, and an in-memory fake for tests.
+#include "toolkit/Pointer.h"
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace tw {
+
+class TPlatform : public TPointer {
+public:
+    // Copies the screen block `rect` (screen coordinates), every window included, into `into`, which is
+    // (re)allocated as a Format_RGB32 image of rect's size when needed. What lies outside every screen
+    // comes back black. Never fails for a block partly or wholly off screen.
+    virtual void CaptureScreen(const QRect& rect, QImage& into) = 0;
+    // Whether `window` is the foreground window, the one that receives the keyboard.
+    virtual bool IsForegroundWindow(const QWidget& window) = 0;
+    virtual QString ClipboardText() = 0;
+    virtual void SetClipboardText(const QString& text) = 0;
+    // The task-bar title of a top-level window (shown for it while minimised, too).
+    virtual void SetTaskbarTitle(QWidget& window, const QString& title) = 0;
+    // Opens a web address with the desktop's browser; never through a shell command line.
+    virtual void OpenUrl(const QUrl& url) = 0;
+    // The folder the program runs from.
+    virtual QString ProgramFolder() = 0;
+};
+
+} // namespace tw
