@@ -1,0 +1,79 @@
+#include "support/Xvfb.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace twtest {
+
+XvfbServer::XvfbServer(int width, int height, const QString& extraArgs)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    const QByteArray screen = QStringLiteral("%1x%2x24").arg(width).arg(height).toLatin1();
+    const QByteArray fd = QByteArray::number(fds[1]);
+    QList<QByteArray> extra;
+    for (const QString& a : extraArgs.split(u' ', Qt::SkipEmptyParts))
+        extra << a.toLatin1();
+    FPid = fork();
+    if (FPid == 0) {
+        close(fds[0]);
+        std::vector<char*> argv{const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
+                                const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>(screen.data()),
+                                const_cast<char*>("-nolisten"), const_cast<char*>("tcp")};
+        for (QByteArray& a : extra)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes its display number to the pipe once it accepts connections.
+    char buf[32] = {};
+    ssize_t got = 0;
+    while (got < ssize_t(sizeof buf) - 1) {
+        const ssize_t n = read(fds[0], buf + got, sizeof buf - 1 - got);
+        if (n <= 0)
+            break;
+        got += n;
+        if (std::memchr(buf, '\n', got))
+            break;
+    }
+    close(fds[0]);
+    if (got > 0)
+        FDisplay = QStringLiteral(":") + QString::fromLatin1(buf).trimmed();
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (FPid > 0) {
+        kill(FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+    }
+}
+
+QString RunWithDisplay(const QString& display, const QString& program, const QStringList& args, int* exitCode,
+                       int timeoutMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        p.kill();
+        p.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+} // namespace twtest
