@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace twtest {
 
@@ -24,11 +25,11 @@ XvfbServer::XvfbServer(int width, int height, const QString& extraArgs)
     FPid = fork();
     if (FPid == 0) {
         close(fds[0]);
-        std::vector<char*> argv{const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
-                                const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>(screen.data()),
-                                const_cast<char*>("-nolisten"), const_cast<char*>("tcp")};
-        for (QByteArray& a : extra)
-            argv.push_back(a.data());
+        QList<QByteArray> words{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+        words += extra;
+        std::vector<char*> argv;
+        for (QByteArray& w : words)
+            argv.push_back(w.data());
         argv.push_back(nullptr);
         execvp("Xvfb", argv.data());
         _exit(127);
