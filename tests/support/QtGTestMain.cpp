@@ -1,9 +1,10 @@
-#include <QApplication>
+#include "toolkit/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    tw::TApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,26 @@
+#pragma once
+// A one-line edit field. SetText ignores the text the field already holds, so the readout may write every
+// tick without moving the caret or repainting.
+#include "toolkit/Events.h"
+
+#include <QLineEdit>
+
+namespace tw {
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& value);
+    void SetMaxLength(int value) { setMaxLength(value); }
+    void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
+
+    TKeyEvent OnKeyUp;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+};
+
+} // namespace tw

@@ -1,0 +1,61 @@
+#include "toolkit/Label.h"
+
+#include <QPainter>
+
+namespace tw {
+
+TLabel::TLabel(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void TLabel::SetCaption(const QString& value)
+{
+    if (value == FCaption)
+        return;
+    FCaption = value;
+    update();
+}
+
+void TLabel::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    if (!FTransparent)
+        update();
+}
+
+void TLabel::SetFontColor(TColor value)
+{
+    if (value == FFontColor)
+        return;
+    FFontColor = value;
+    update();
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    if (value == FTransparent)
+        return;
+    FTransparent = value;
+    setAttribute(Qt::WA_OpaquePaintEvent, !value);
+    update();
+}
+
+void TLabel::SetAlignment(Qt::Alignment value)
+{
+    if (value == FAlignment)
+        return;
+    FAlignment = value;
+    update();
+}
+
+void TLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!FTransparent)
+        p.fillRect(rect(), ToQColor(FColor));
+    p.setPen(ToQColor(FFontColor));
+    p.setFont(font());
+    p.drawText(rect(), int(FAlignment), FCaption);
+}
+
+} // namespace tw

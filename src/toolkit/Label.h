@@ -1,0 +1,35 @@
+#pragma once
+// A line of text, opaque (its Color is its background) or transparent. Setters ignore unchanged values.
+#include "toolkit/Color.h"
+
+#include <QWidget>
+
+namespace tw {
+
+class TLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    TColor FontColor() const { return FFontColor; }
+    void SetFontColor(TColor value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    void SetAlignment(Qt::Alignment value);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString FCaption;
+    TColor FColor = clBtnFace;
+    TColor FFontColor = clBlack;
+    bool FTransparent = true;
+    Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignTop;
+};
+
+} // namespace tw

@@ -1,0 +1,82 @@
+#include "toolkit/StaticText.h"
+
+#include "toolkit/Bevel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tw {
+
+TStaticText::TStaticText(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TStaticText::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    update();
+}
+
+void TStaticText::SetCaption(const QString& value)
+{
+    if (value == FCaption)
+        return;
+    FCaption = value;
+    update();
+}
+
+void TStaticText::SetFontColor(TColor value)
+{
+    if (value == FFontColor)
+        return;
+    FFontColor = value;
+    update();
+}
+
+void TStaticText::SetBorderStyle(TStaticBorderStyle value)
+{
+    if (value == FBorderStyle)
+        return;
+    FBorderStyle = value;
+    update();
+}
+
+void TStaticText::SetTabStop(bool value) { setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus); }
+
+void TStaticText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QRect r = rect();
+    switch (FBorderStyle) {
+    case TStaticBorderStyle::sbsSingle:
+        p.setPen(QColor(Qt::black));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        r.adjust(1, 1, -1, -1);
+        break;
+    case TStaticBorderStyle::sbsSunken:
+        DrawBevel(p, r, TBevelKind::Lowered);
+        r.adjust(1, 1, -1, -1);
+        break;
+    case TStaticBorderStyle::sbsNone: break;
+    }
+    p.fillRect(r, ToQColor(FColor));
+    if (!FCaption.isEmpty()) {
+        p.setPen(ToQColor(FFontColor));
+        p.setFont(font());
+        QString text = FCaption;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    }
+}
+
+void TStaticText::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+        OnClick(this);
+}
+
+} // namespace tw
