@@ -1,0 +1,128 @@
+#include "persistence/AtomicSave.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tw {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& fileName, int error)
+{
+    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
+                         .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// The temporary file: closed and removed on the way out unless it has taken the target's place.
+class TTempFile {
+public:
+    TTempFile() = default;
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    ~TTempFile()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        if (!Name.isEmpty() && !Renamed)
+            ::unlink(Name.constData());
+    }
+
+    int Fd = -1;
+    QByteArray Name;
+    bool Renamed = false;
+};
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+} // namespace
+
+void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const TFileSystem& fs)
+{
+    QByteArray target = QFile::encodeName(fileName);
+    if (target.isEmpty())
+        Fail(fileName, ENOENT);
+
+    struct stat st {};
+    // Replacing a link would turn it into a plain file; write where it points instead.
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        const std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.constData(), nullptr),
+                                                               &std::free);
+        if (!real)
+            Fail(fileName, errno);
+        target = real.get();
+    }
+
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        Fail(fileName, errno);
+    if (exists) {
+        if (!S_ISREG(st.st_mode))
+            Fail(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        // The rename below would get round a read-only file, and for root access() allows everything:
+        // the file's own write bits decide.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            Fail(fileName, EACCES);
+        if (::access(target.constData(), W_OK) != 0)
+            Fail(fileName, errno);
+    }
+
+    TTempFile temp;
+    const QByteArray folder = FolderOf(target);
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    for (int attempt = 0; temp.Fd < 0; ++attempt) {
+        temp.Name = folder + "/." + base + "."
+                    + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temp.Fd = ::open(temp.Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temp.Fd < 0) {
+            const int error = errno;
+            temp.Name.clear();
+            if (error != EEXIST || attempt >= 15)
+                Fail(fileName, error);
+        }
+    }
+
+    if (exists) {
+        // Best effort: the content matters more than who owns it.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            if (::fchown(temp.Fd, st.st_uid, st.st_gid) != 0) {
+                // Kept as the current user's file.
+            }
+        }
+        ::fchmod(temp.Fd, st.st_mode & 07777);
+    }
+
+    if (!fs.Write(temp.Fd, bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        Fail(fileName, errno);
+    if (::fsync(temp.Fd) != 0)
+        Fail(fileName, errno);
+    const int fd = temp.Fd;
+    temp.Fd = -1;
+    if (::close(fd) != 0)
+        Fail(fileName, errno);
+    if (!fs.Rename(temp.Name, target))
+        Fail(fileName, errno);
+    temp.Renamed = true;
+
+    // Make the rename itself durable; the new content is complete either way.
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace tw

@@ -1,0 +1,161 @@
+#include "persistence/MemIniFile.h"
+
+#include "persistence/AtomicSave.h"
+#include "toolkit/Conversions.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tw {
+
+namespace {
+
+// Blanks and control characters only: Unicode's wider idea of white space would eat Latin-1 bytes
+// such as $A0 and $85 at the ends of a value, and those must survive a save.
+QString TrimBlanks(const QString& s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s[first].unicode() <= 0x20)
+        ++first;
+    while (last > first && s[last - 1].unicode() <= 0x20)
+        --last;
+    return s.mid(first, last - first);
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName)
+{
+    // A folder or a device by that name is no settings file.
+    if (!QFileInfo(fileName).isFile())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return;
+    Load(bytes);
+}
+
+void TMemIniFile::Load(const QByteArray& text)
+{
+    // An index, not a pointer: a new section may move the others.
+    std::size_t current = 0;
+    bool inSection = false;
+    for (const QByteArray& raw : text.split('\n')) {
+        // Taken as Latin-1 so that every byte maps to one character and back.
+        const QString line = TrimBlanks(QString::fromLatin1(raw));
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
+            const TSection& section = SectionForWrite(TrimBlanks(line.mid(1, line.size() - 2)));
+            current = static_cast<std::size_t>(&section - FSections.data());
+            inSection = true;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        std::vector<TEntry>& entries = FSections[current].Entries;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            entries.push_back({line, QString(), false});
+        else
+            entries.push_back({TrimBlanks(line.left(eq)), TrimBlanks(line.mid(eq + 1)), true});
+    }
+}
+
+const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& name) const
+{
+    for (const TSection& section : FSections)
+        if (SameName(section.Name, name))
+            return &section;
+    return nullptr;
+}
+
+TMemIniFile::TSection& TMemIniFile::SectionForWrite(const QString& name)
+{
+    for (TSection& section : FSections)
+        if (SameName(section.Name, name))
+            return section;
+    FSections.push_back({name, {}});
+    return FSections.back();
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(const QString& section, const QString& ident) const
+{
+    const TSection* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    for (const TEntry& entry : s->Entries)
+        if (entry.HasValue && SameName(entry.Key, ident))
+            return &entry;
+    return nullptr;
+}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& ident,
+                                const QString& defaultValue) const
+{
+    const TEntry* entry = FindEntry(section, ident);
+    return entry ? entry->Value : defaultValue;
+}
+
+std::int32_t TMemIniFile::ReadInteger(const QString& section, const QString& ident,
+                                      std::int32_t defaultValue) const
+{
+    const TEntry* entry = FindEntry(section, ident);
+    std::int32_t value = 0;
+    if (entry && TryStrToInt(entry->Value, value))
+        return value;
+    return defaultValue;
+}
+
+bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    TSection& s = SectionForWrite(section);
+    for (TEntry& entry : s.Entries) {
+        if (entry.HasValue && SameName(entry.Key, ident)) {
+            entry.Value = value;
+            return;
+        }
+    }
+    s.Entries.push_back({ident, value, true});
+}
+
+void TMemIniFile::WriteInteger(const QString& section, const QString& ident, std::int32_t value)
+{
+    WriteString(section, ident, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QByteArray TMemIniFile::Text() const
+{
+    QString text;
+    for (const TSection& section : FSections) {
+        text += u'[' + section.Name + QStringLiteral("]\r\n");
+        for (const TEntry& entry : section.Entries) {
+            text += entry.Key;
+            if (entry.HasValue)
+                text += u'=' + entry.Value;
+            text += QStringLiteral("\r\n");
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text.toLatin1();
+}
+
+void TMemIniFile::UpdateFile(const TFileSystem& fs) const { SaveFileAtomically(FFileName, Text(), fs); }
+
+} // namespace tw

@@ -1,0 +1,54 @@
+#pragma once
+// An INI file held in memory: read once, looked up and changed in memory, written back whole. Every
+// section and key it read is written back, known or not, in the order first read or created.
+#include "persistence/FileSystem.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tw {
+
+class TMemIniFile {
+public:
+    // Loads `fileName` when it exists and can be read; otherwise the image starts empty.
+    explicit TMemIniFile(const QString& fileName);
+
+    QString FileName() const { return FFileName; }
+
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    // Decimal, or hexadecimal after "0x"/"$"; anything else, and a value beyond 32 bits, gives the default.
+    std::int32_t ReadInteger(const QString& section, const QString& ident, std::int32_t defaultValue) const;
+    // True when the integer read (default 1 or 0) is not 0.
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, std::int32_t value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    // The file's text as UpdateFile writes it: Latin-1, CR LF line ends.
+    QByteArray Text() const;
+    // Replaces the file by Text() in one step; throws EFileError and leaves the file as it was on failure.
+    void UpdateFile(const TFileSystem& fs = TFileSystem()) const;
+
+private:
+    struct TEntry {
+        QString Key;
+        QString Value;
+        bool HasValue; // false for a line with no "=": kept and written back as it stood
+    };
+    struct TSection {
+        QString Name;
+        std::vector<TEntry> Entries;
+    };
+
+    void Load(const QByteArray& text);
+    const TSection* FindSection(const QString& name) const;
+    TSection& SectionForWrite(const QString& name);
+    const TEntry* FindEntry(const QString& section, const QString& ident) const;
+
+    QString FFileName;
+    std::vector<TSection> FSections;
+};
+
+} // namespace tw

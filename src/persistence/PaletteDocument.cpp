@@ -1,0 +1,339 @@
+#include "persistence/PaletteDocument.h"
+
+#include "persistence/AtomicSave.h"
+#include "persistence/XmlNodes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+#include <cstring>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+namespace tw {
+
+namespace {
+
+const char* Chars(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
+
+struct TParserFree {
+    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+struct TBufferFree {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+// Errors end up in the exception's text, not on the terminal.
+void KeepQuiet(void*, xmlErrorPtr) {}
+
+xmlParserInputPtr RefuseEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+
+// Appends `text`, putting the replacement that `escape` gives in place of each character it knows
+// (null for the others); plain runs go in whole, which keeps a 10 MB file quick.
+template <typename TEscape>
+void AppendEscaped(QByteArray& out, const char* text, TEscape escape)
+{
+    const char* run = text;
+    for (; *text; ++text) {
+        if (const char* replacement = escape(*text)) {
+            out.append(run, text - run);
+            out += replacement;
+            run = text + 1;
+        }
+    }
+    out.append(run, text - run);
+}
+
+// Comments, CDATA and processing instructions: each line feed as CR LF, nothing else changed.
+void AppendLines(QByteArray& out, const char* text)
+{
+    AppendEscaped(out, text, [](char c) { return c == '\n' ? "\r\n" : nullptr; });
+}
+
+void AppendText(QByteArray& out, const char* text)
+{
+    AppendEscaped(out, text, [](char c) -> const char* {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '\r': return "&#13;";
+        case '\n': return "\r\n";
+        default: return nullptr;
+        }
+    });
+}
+
+// Line breaks and tabs in a value as references too: written raw, the next read would turn them into
+// blanks.
+void AppendAttributeValue(QByteArray& out, const char* text)
+{
+    AppendEscaped(out, text, [](char c) -> const char* {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '"': return "&quot;";
+        case '\r': return "&#13;";
+        case '\n': return "&#10;";
+        case '\t': return "&#9;";
+        default: return nullptr;
+        }
+    });
+}
+
+// prefix:name, or name.
+void AppendName(QByteArray& out, const xmlNs* ns, const xmlChar* name)
+{
+    if (ns && ns->prefix) {
+        out += Chars(ns->prefix);
+        out += ':';
+    }
+    out += Chars(name);
+}
+
+void AppendEntityReference(QByteArray& out, const xmlNode* node)
+{
+    out += '&';
+    out += Chars(node->name);
+    out += ';';
+}
+
+void AppendAttribute(QByteArray& out, const xmlAttr* attr)
+{
+    out += ' ';
+    AppendName(out, attr->ns, attr->name);
+    out += "=\"";
+    for (const xmlNode* part = attr->children; part; part = part->next) {
+        if (part->type == XML_ENTITY_REF_NODE)
+            AppendEntityReference(out, part);
+        else
+            AppendAttributeValue(out, Chars(part->content));
+    }
+    out += '"';
+}
+
+// Recursion is bounded: the parser refuses documents nested deeper than 256 elements.
+void AppendNode(QByteArray& out, const xmlNode* node)
+{
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        out += '<';
+        AppendName(out, node->ns, node->name);
+        for (const xmlNs* ns = node->nsDef; ns; ns = ns->next) {
+            out += " xmlns";
+            if (ns->prefix) {
+                out += ':';
+                out += Chars(ns->prefix);
+            }
+            out += "=\"";
+            AppendAttributeValue(out, Chars(ns->href));
+            out += '"';
+        }
+        for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
+            AppendAttribute(out, attr);
+        out += '>';
+        for (const xmlNode* child = node->children; child; child = child->next)
+            AppendNode(out, child);
+        out += "</";
+        AppendName(out, node->ns, node->name);
+        out += '>';
+        break;
+    case XML_TEXT_NODE:
+        AppendText(out, Chars(node->content));
+        break;
+    case XML_CDATA_SECTION_NODE:
+        out += "<![CDATA[";
+        AppendLines(out, Chars(node->content));
+        out += "]]>";
+        break;
+    case XML_COMMENT_NODE:
+        out += "<!--";
+        AppendLines(out, Chars(node->content));
+        out += "-->";
+        break;
+    case XML_PI_NODE:
+        out += "<?";
+        out += Chars(node->name);
+        if (node->content && *node->content) {
+            out += ' ';
+            AppendLines(out, Chars(node->content));
+        }
+        out += "?>";
+        break;
+    case XML_ENTITY_REF_NODE:
+        // Its children are the entity's declaration, not content: never descend.
+        AppendEntityReference(out, node);
+        break;
+    default:
+        break;
+    }
+}
+
+bool HoldsEntityReference(const xmlNode* root)
+{
+    const xmlNode* node = root;
+    while (node) {
+        if (node->type == XML_ENTITY_REF_NODE)
+            return true;
+        if (node->type == XML_ELEMENT_NODE) {
+            for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
+                for (const xmlNode* part = attr->children; part; part = part->next)
+                    if (part->type == XML_ENTITY_REF_NODE)
+                        return true;
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node != root && !node->next)
+            node = node->parent;
+        node = node == root ? nullptr : node->next;
+    }
+    return false;
+}
+
+} // namespace
+
+void TPaletteDocument::TDocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
+void TPaletteDocument::TNodeFree::operator()(_xmlNode* node) const { xmlFreeNode(node); }
+
+TPaletteDocument::TPaletteDocument(_xmlDoc* doc) : FDoc(doc) {}
+TPaletteDocument::~TPaletteDocument() = default;
+
+std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromFile(const QString& fileName)
+{
+    // Only a plain file: a device or a pipe by that name could be endless.
+    if (!QFileInfo(fileName).isFile())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file").arg(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    return LoadFromBytes(bytes);
+}
+
+std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromBytes(const QByteArray& bytes)
+{
+    if (bytes.size() > INT_MAX)
+        throw EPaletteError(QStringLiteral("The palette file is too large"));
+    xmlInitParser();
+    const std::unique_ptr<xmlParserCtxt, TParserFree> ctxt(
+        xmlCreateMemoryParserCtxt(bytes.constData(), static_cast<int>(bytes.size())));
+    if (!ctxt)
+        throw EPaletteError(QStringLiteral("Cannot parse the palette file"));
+    // No XML_PARSE_NOENT (entities stay references), no DTDLOAD/DTDATTR/DTDVALID (no external DTD, no
+    // defaulted attributes), no HUGE (the parser's limits on entity amplification and depth stay on),
+    // NONET in case anything still asked for a URL.
+    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
+    ctxt->replaceEntities = 0;
+    ctxt->loadsubset = 0;
+    ctxt->validate = 0;
+    ctxt->sax->initialized = XML_SAX2_MAGIC;
+    ctxt->sax->serror = &KeepQuiet;
+    // And should an option slip, the hooks that would fetch an external entity or subset refuse.
+    ctxt->sax->resolveEntity = &RefuseEntity;
+    ctxt->sax->externalSubset = nullptr;
+
+    xmlParseDocument(ctxt.get());
+    std::unique_ptr<xmlDoc, TDocFree> doc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+    if (!doc || !ctxt->wellFormed) {
+        const xmlError& error = ctxt->lastError;
+        const QString message = QString::fromUtf8(error.message ? error.message : "").trimmed();
+        throw EPaletteError(QStringLiteral("The palette file is not well-formed XML (line %1): %2")
+                                .arg(error.line)
+                                .arg(message));
+    }
+    if (std::strcmp(Chars(doc->version), "1.0") != 0)
+        throw EPaletteError(
+            QStringLiteral("XML version %1 is not supported").arg(QString::fromUtf8(Chars(doc->version))));
+    if (!xmlDocGetRootElement(doc.get()))
+        throw EPaletteError(QStringLiteral("The palette file has no root element"));
+    return std::unique_ptr<TPaletteDocument>(new TPaletteDocument(doc.release()));
+}
+
+_xmlNode* TPaletteDocument::Root() const { return xmlDocGetRootElement(FDoc.get()); }
+
+std::vector<TPalette> TPaletteDocument::Palettes() const
+{
+    std::vector<TPalette> palettes;
+    xmlNode* const root = Root();
+    xmlNode* node = root->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (xml::HasName(node, "Palette"))
+                palettes.push_back(TPalette(const_cast<TPaletteDocument&>(*this), node));
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node->parent != root && !node->next)
+            node = node->parent;
+        node = node->next;
+    }
+    return palettes;
+}
+
+TPalette TPaletteDocument::AppendPalette(const QString& name)
+{
+    std::unique_ptr<xmlNode, TNodeFree> element(
+        xmlNewDocNode(FDoc.get(), nullptr, BAD_CAST "Palette", nullptr));
+    if (!element)
+        throw EPaletteError(QStringLiteral("Cannot add a palette"));
+    TPalette palette(*this, element.get());
+    palette.SetName(name);
+    if (!xmlAddChild(Root(), element.get()))
+        throw EPaletteError(QStringLiteral("Cannot add a palette"));
+    element.release();
+    return palette;
+}
+
+void TPaletteDocument::RemovePalettes(const QString& name)
+{
+    const std::vector<TPalette> palettes = Palettes();
+    xmlNode* const root = Root();
+    for (auto it = palettes.rbegin(); it != palettes.rend(); ++it) {
+        if (it->Name() != name)
+            continue;
+        if (it->FNode->parent != root)
+            throw EPaletteError(
+                QStringLiteral("The palette \"%1\" is not a direct child of the root").arg(name));
+        Discard(it->FNode);
+    }
+}
+
+void TPaletteDocument::Discard(_xmlNode* node)
+{
+    xmlUnlinkNode(node);
+    FDiscarded.push_back(std::unique_ptr<xmlNode, TNodeFree>(node));
+}
+
+QByteArray TPaletteDocument::Serialize() const
+{
+    QByteArray out;
+    const xmlNode* root = Root();
+    // Entity references need their declarations: without them the file written would not read back.
+    if (FDoc->intSubset && HoldsEntityReference(root)) {
+        const std::unique_ptr<xmlBuffer, TBufferFree> buffer(xmlBufferCreate());
+        xmlNode* const dtd = reinterpret_cast<xmlNode*>(FDoc->intSubset);
+        if (!buffer || xmlNodeDump(buffer.get(), FDoc.get(), dtd, 0, 0) < 0)
+            throw EPaletteError(QStringLiteral("Cannot write the document type declaration"));
+        AppendLines(out, Chars(xmlBufferContent(buffer.get())));
+        out += "\r\n";
+    }
+    AppendNode(out, root);
+    out += "\r\n";
+    return out;
+}
+
+void TPaletteDocument::Save(const QString& fileName, const TFileSystem& fs) const
+{
+    SaveFileAtomically(fileName, Serialize(), fs);
+}
+
+} // namespace tw

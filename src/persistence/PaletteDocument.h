@@ -1,0 +1,66 @@
+#pragma once
+// palettes.xml in memory: an owning wrapper over a libxml2 document that reads and writes the file as
+// the program always has, and never reads anything but the file itself.
+#include "persistence/FileSystem.h"
+#include "persistence/Palette.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace tw {
+
+class TPaletteDocument {
+public:
+    // Parses the file. Throws EFileError when it cannot be read and EPaletteError when it is not
+    // well-formed XML 1.0. UTF-8 and UTF-16 are read, with or without a declaration. Whitespace,
+    // comments, CDATA sections and entity references are kept as they are; no entity is expanded, no
+    // external DTD or entity is read, nothing is fetched, no attribute is defaulted from a DTD.
+    static std::unique_ptr<TPaletteDocument> LoadFromFile(const QString& fileName);
+    static std::unique_ptr<TPaletteDocument> LoadFromBytes(const QByteArray& bytes);
+
+    ~TPaletteDocument();
+    TPaletteDocument(const TPaletteDocument&) = delete;
+    TPaletteDocument& operator=(const TPaletteDocument&) = delete;
+
+    // Every element named "Palette" below the root, at any depth, in document order.
+    std::vector<TPalette> Palettes() const;
+    // Appends a new "Palette" element with the attribute "name" to the root.
+    TPalette AppendPalette(const QString& name);
+    // Going from the last palette to the first, removes each one named `name` from the root. Throws
+    // EPaletteError at a palette of that name that is not a direct child of the root, and at a palette
+    // with no name; those removed until then stay removed.
+    void RemovePalettes(const QString& name);
+
+    // The root element and everything in it, as palettes.xml holds it: UTF-8 without a byte-order mark
+    // or declaration, CR LF line ends, one CR LF after the root's end tag. Only when the root holds entity
+    // references does the document type declaration that defines them go first, as it was read: without
+    // it the file written would no longer read back.
+    QByteArray Serialize() const;
+    // Writes Serialize() to `fileName` in one step; throws EFileError and leaves the file as it was.
+    void Save(const QString& fileName, const TFileSystem& fs = TFileSystem()) const;
+
+private:
+    friend class TPalette;
+    struct TDocFree {
+        void operator()(_xmlDoc* doc) const;
+    };
+    struct TNodeFree {
+        void operator()(_xmlNode* node) const;
+    };
+
+    explicit TPaletteDocument(_xmlDoc* doc);
+    _xmlNode* Root() const;
+    // Takes `node` out of the tree but keeps it until the document goes, so no handle ever dangles.
+    void Discard(_xmlNode* node);
+
+    std::unique_ptr<_xmlDoc, TDocFree> FDoc;
+    // Declared after FDoc so that it is freed first: a node needs its document's dictionary to be freed.
+    std::vector<std::unique_ptr<_xmlNode, TNodeFree>> FDiscarded;
+};
+
+} // namespace tw

@@ -1,0 +1,46 @@
+#include "persistence/TintwiseOptions.h"
+
+namespace tw {
+
+namespace {
+
+const QString Options = QStringLiteral("Options");
+const QString Closed = QStringLiteral("Closed");
+
+QString PanelSection(int n) { return QStringLiteral("Panel%1").arg(n); }
+
+} // namespace
+
+TTintwiseOptions::TTintwiseOptions(const QString& fileName)
+    : FileName(fileName), IniFile(std::make_unique<TMemIniFile>(fileName))
+{
+    X = IniFile->ReadInteger(Options, QStringLiteral("X"), X);
+    Y = IniFile->ReadInteger(Options, QStringLiteral("Y"), Y);
+    Width = IniFile->ReadInteger(Options, QStringLiteral("Width"), Width);
+    Height = IniFile->ReadInteger(Options, QStringLiteral("Height"), Height);
+    Panel1Closed = IniFile->ReadBool(PanelSection(1), Closed, Panel1Closed);
+    Panel2Closed = IniFile->ReadBool(PanelSection(2), Closed, Panel2Closed);
+    Panel3Closed = IniFile->ReadBool(PanelSection(3), Closed, Panel3Closed);
+    Panel4Closed = IniFile->ReadBool(PanelSection(4), Closed, Panel4Closed);
+    Panel5Closed = IniFile->ReadBool(PanelSection(5), Closed, Panel5Closed);
+}
+
+void TTintwiseOptions::Save() noexcept
+{
+    try {
+        IniFile->WriteInteger(Options, QStringLiteral("X"), X);
+        IniFile->WriteInteger(Options, QStringLiteral("Y"), Y);
+        IniFile->WriteInteger(Options, QStringLiteral("Width"), Width);
+        IniFile->WriteInteger(Options, QStringLiteral("Height"), Height);
+        IniFile->WriteBool(PanelSection(1), Closed, Panel1Closed);
+        IniFile->WriteBool(PanelSection(2), Closed, Panel2Closed);
+        IniFile->WriteBool(PanelSection(3), Closed, Panel3Closed);
+        IniFile->WriteBool(PanelSection(4), Closed, Panel4Closed);
+        IniFile->WriteBool(PanelSection(5), Closed, Panel5Closed);
+        IniFile->UpdateFile();
+    } catch (...) {
+        // Losing this run's window settings is better than troubling the user on the way out.
+    }
+}
+
+} // namespace tw

@@ -1,0 +1,103 @@
+#include "FileHelpers.h"
+#include "persistence/DataFolder.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using tw::ChooseDataFolder;
+using twtest::Entries;
+using twtest::ReadFile;
+using twtest::TFailingFileSystem;
+using twtest::WriteFile;
+
+namespace {
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FProgram = FRoot.filePath("program");
+        FConfig = FRoot.filePath("home/.config/Tintwise");
+        ASSERT_TRUE(QDir(FRoot.path()).mkdir("program"));
+        WriteFile(FProgram + "/palettes.xml", FShipped);
+        // Installed files are often read-only; the user's copy must not be.
+        ASSERT_EQ(::chmod(QFile::encodeName(FProgram + "/palettes.xml").constData(), 0444), 0);
+    }
+    // A file system on which only the configuration folder takes new files.
+    TFailingFileSystem ProgramFolderReadOnly() const
+    {
+        TFailingFileSystem fs(TFailingFileSystem::TStep::CreateFiles);
+        fs.Writable << QDir::cleanPath(FConfig);
+        return fs;
+    }
+
+    QTemporaryDir FRoot;
+    QString FProgram;
+    QString FConfig;
+    const QByteArray FShipped = "<Palettes>\r\n  <Palette name=\"Shipped\"></Palette>\r\n</Palettes>\r\n";
+};
+
+TEST_F(DataFolderTest, AWritableProgramFolderKeepsTheFiles)
+{
+    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig), FProgram);
+    EXPECT_FALSE(QFileInfo::exists(FConfig));
+    EXPECT_EQ(Entries(FProgram), QStringList{"palettes.xml"}); // the probe leaves nothing behind
+}
+
+TEST_F(DataFolderTest, OtherwiseTheConfigFolderIsSeededOnce)
+{
+    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, ProgramFolderReadOnly()), FConfig);
+    const QString seeded = FConfig + "/palettes.xml";
+    EXPECT_EQ(ReadFile(seeded), FShipped);
+    EXPECT_TRUE(QFileInfo(seeded).permissions() & QFile::WriteOwner);
+    EXPECT_EQ(Entries(FConfig), QStringList{"palettes.xml"});
+
+    // The user's own palettes are never replaced by the shipped ones.
+    WriteFile(seeded, "<Palettes><Palette name=\"Mine\"/></Palettes>");
+    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, ProgramFolderReadOnly()), FConfig);
+    EXPECT_EQ(ReadFile(seeded), "<Palettes><Palette name=\"Mine\"/></Palettes>");
+}
+
+TEST_F(DataFolderTest, NothingToSeedFrom)
+{
+    ASSERT_TRUE(QFile::remove(FProgram + "/palettes.xml"));
+    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, ProgramFolderReadOnly()), FConfig);
+    EXPECT_EQ(Entries(FConfig), QStringList{});
+}
+
+// When the configuration folder cannot be used, the program's folder still lets the palettes be read.
+TEST_F(DataFolderTest, AnUnusableConfigFolderFallsBackToTheProgramFolder)
+{
+    const QString plain = FRoot.filePath("plain");
+    WriteFile(plain, "x");
+    TFailingFileSystem nothingWritable(TFailingFileSystem::TStep::CreateFiles);
+    EXPECT_EQ(ChooseDataFolder(FProgram, plain + "/Tintwise", nothingWritable), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, nothingWritable), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), nothingWritable), FProgram);
+    // Seeding that fails half-way leaves no half-written copy behind.
+    struct TSeedFails : TFailingFileSystem {
+        TSeedFails() : TFailingFileSystem(TStep::CreateFiles) {}
+        bool Write(int, const char*, std::size_t) const override
+        {
+            errno = ENOSPC;
+            return false;
+        }
+    } seedFails;
+    seedFails.Writable << QDir::cleanPath(FConfig);
+    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, seedFails), FProgram);
+    EXPECT_EQ(Entries(FConfig), QStringList{});
+}
+
+// Without the seam: a program "folder" below a regular file takes no files, even for root.
+TEST_F(DataFolderTest, RealProbeOfAnUnwritableFolder)
+{
+    const QString plain = FRoot.filePath("plain");
+    WriteFile(plain, "x");
+    EXPECT_EQ(ChooseDataFolder(plain + "/bin", FConfig), FConfig);
+    EXPECT_TRUE(QFileInfo(FConfig).isDir());
+    EXPECT_EQ(Entries(FConfig), QStringList{}); // nothing to seed from; the probe leaves nothing
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "FileHelpers.h"
+#include "persistence/MemIniFile.h"
+#include "persistence/TintwiseOptions.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using tw::TMemIniFile;
+using tw::TTintwiseOptions;
+using twtest::ReadFile;
+using twtest::WriteFile;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+protected:
+    QString Path() const { return FDir.filePath(QStringLiteral("Tintwise.ini")); }
+    TMemIniFile Load(const QByteArray& text)
+    {
+        WriteFile(Path(), text);
+        return TMemIniFile(Path());
+    }
+    QTemporaryDir FDir;
+};
+
+TEST_F(IniTest, ReadingRules)
+{
+    const TMemIniFile ini = Load("Stray=before any section\r\n"
+                                 "  [ Options ]  \r\n"
+                                 "; X=1 is a comment\r\n"
+                                 "\r\n"
+                                 "  Width =  300  \n"
+                                 "Title=a=b\r\n"
+                                 "=no key\r\n"
+                                 "[Other]\r\n"
+                                 "Title=other\r\n");
+    EXPECT_EQ(ini.ReadInteger("options", "WIDTH", 0), 300);        // names without regard to case
+    EXPECT_EQ(ini.ReadString("Options", "Title", "-"), "a=b");     // the first "=" splits
+    EXPECT_EQ(ini.ReadString("Options", "", "-"), "no key");
+    EXPECT_EQ(ini.ReadString("Options", "X", "-"), "-");           // comment line skipped
+    EXPECT_EQ(ini.ReadString("Options", "Stray", "-"), "-");       // before the first section
+    EXPECT_EQ(ini.ReadString("Other", "Title", "-"), "other");
+    EXPECT_EQ(ini.ReadString("Missing", "Title", "-"), "-");
+}
+
+TEST_F(IniTest, IntegersAndBooleans)
+{
+    struct Case {
+        const char* text;
+        std::int32_t value; // 7, the default, when the text is no integer
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"-5", -5},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0xFFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"0x", 7},
+        {"abc", 7},
+        {"", 7},
+        {"1 2", 7},
+        {"12abc", 7},
+        {"2147483648", 7},
+        {"-2147483649", 7},
+        {"99999999999", 7},
+        {"0x100000000", 7},
+    };
+    for (const Case& c : cases) {
+        const TMemIniFile ini = Load(QByteArray("[S]\r\nK=") + c.text + "\r\n");
+        EXPECT_EQ(ini.ReadInteger("S", "K", 7), c.value) << c.text;
+        EXPECT_EQ(ini.ReadBool("S", "K", false), c.value != 7 && c.value != 0) << c.text;
+    }
+    const TMemIniFile ini = Load("[S]\r\nTwo=2\r\nZero=0\r\nBad=yes\r\n");
+    EXPECT_TRUE(ini.ReadBool("S", "Two", false));
+    EXPECT_FALSE(ini.ReadBool("S", "Zero", true));
+    EXPECT_TRUE(ini.ReadBool("S", "Bad", true));
+    EXPECT_FALSE(ini.ReadBool("S", "Bad", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Missing", true));
+}
+
+// What is written back: sections and keys in the order first read or created (repeats merged into
+// the first), an empty line after each section, CR LF, comments and lines before the first section gone,
+// unknown sections, keys and garbage lines kept, every other byte as it was.
+TEST_F(IniTest, WritesBackEverythingItRead)
+{
+    QByteArray binary;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        binary += char(b);
+    TMemIniFile ini = Load("junk before\n"
+                           "[Extra]\n"
+                           "Bytes=" + binary + "\x01\x7F\tin the middle\xA0\n"
+                           "just garbage \x05 here\n"
+                           "[Options]\n"
+                           ";comment\n"
+                           "Y=5\n"
+                           "[extra]\n"
+                           "More=1\n");
+    ini.WriteInteger("OPTIONS", "x", -3);
+    ini.WriteInteger("Options", "Y", 6);
+    ini.WriteBool("Panel1", "Closed", true);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(Path()), "[Extra]\r\n"
+                                "Bytes=" + binary + "\x01\x7F\tin the middle\xA0\r\n"
+                                "just garbage \x05 here\r\n"
+                                "More=1\r\n"
+                                "\r\n"
+                                "[Options]\r\n"
+                                "Y=6\r\n"
+                                "x=-3\r\n"
+                                "\r\n"
+                                "[Panel1]\r\n"
+                                "Closed=1\r\n"
+                                "\r\n");
+    EXPECT_EQ(TMemIniFile(Path()).ReadString("extra", "bytes", "").toLatin1(),
+              binary + "\x01\x7F\tin the middle\xA0");
+}
+
+TEST_F(IniTest, UpdateFileThrowsWhenTheFileCannotBeWritten)
+{
+    TMemIniFile ini(FDir.filePath("no-such-folder/Tintwise.ini"));
+    ini.WriteInteger("Options", "X", 1);
+    EXPECT_THROW(ini.UpdateFile(), tw::EFileError);
+}
+
+TEST_F(IniTest, OptionsDefaultsWithoutAFileAndAFreshFileInTableOrder)
+{
+    TTintwiseOptions options(Path());
+    EXPECT_EQ(options.FileName, Path());
+    EXPECT_EQ(options.X, 200);
+    EXPECT_EQ(options.Y, 150);
+    EXPECT_EQ(options.Width, 284);
+    EXPECT_EQ(options.Height, 463);
+    EXPECT_FALSE(options.Panel1Closed || options.Panel2Closed || options.Panel3Closed || options.Panel4Closed
+                 || options.Panel5Closed);
+    options.Panel2Closed = true;
+    options.Panel5Closed = true;
+    options.Save();
+    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n"
+                                "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=1\r\n\r\n"
+                                "[Panel3]\r\nClosed=0\r\n\r\n[Panel4]\r\nClosed=0\r\n\r\n"
+                                "[Panel5]\r\nClosed=1\r\n\r\n");
+    const TTintwiseOptions again(Path());
+    EXPECT_TRUE(again.Panel2Closed && again.Panel5Closed);
+    EXPECT_FALSE(again.Panel1Closed || again.Panel3Closed || again.Panel4Closed);
+}
+
+TEST_F(IniTest, OptionsReadBadValuesAsDefaultsAndKeepUnknownSections)
+{
+    WriteFile(Path(), "garbage\x00\xFF line\r\n"
+                      "[Options]\r\nX=-40\r\nY=99999999999\r\nWidth=abc\r\nHeight=0x1F4\r\n"
+                      "[Panel3]\r\nClosed=2\r\n"
+                      "[Mine]\r\nKeep=\x81\x00\xFE\r\n"_qba);
+    TTintwiseOptions options(Path());
+    EXPECT_EQ(options.X, -40); // off-screen positions are kept as they are
+    EXPECT_EQ(options.Y, 150);
+    EXPECT_EQ(options.Width, 284);
+    EXPECT_EQ(options.Height, 500);
+    EXPECT_TRUE(options.Panel3Closed);
+    options.Save();
+    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=-40\r\nY=150\r\nWidth=284\r\nHeight=500\r\n\r\n"
+                                "[Panel3]\r\nClosed=1\r\n\r\n"
+                                "[Mine]\r\nKeep=\x81\x00\xFE\r\n\r\n"
+                                "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=0\r\n\r\n"
+                                "[Panel4]\r\nClosed=0\r\n\r\n[Panel5]\r\nClosed=0\r\n\r\n"_qba);
+}
+
+TEST_F(IniTest, OptionsSaveSwallowsEveryFailure)
+{
+    // A folder in the file's place cannot be read: defaults, and saving fails quietly.
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("Tintwise.ini"));
+    TTintwiseOptions folder(Path());
+    EXPECT_EQ(folder.Width, 284);
+    folder.Save();
+    EXPECT_TRUE(QFileInfo(Path()).isDir());
+
+    // A read-only file stays as it was, even for root.
+    const QString readOnly = FDir.filePath("ro.ini");
+    WriteFile(readOnly, "[Options]\r\nX=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    TTintwiseOptions options(readOnly);
+    EXPECT_EQ(options.X, 1);
+    options.X = 2;
+    options.Save();
+    EXPECT_EQ(ReadFile(readOnly), "[Options]\r\nX=1\r\n");
+
+    // A place that cannot hold a file at all.
+    TTintwiseOptions nowhere(readOnly + "/Tintwise.ini");
+    nowhere.Save();
+    EXPECT_EQ(ReadFile(readOnly), "[Options]\r\nX=1\r\n");
+}
+
+} // namespace
