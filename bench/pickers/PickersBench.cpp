@@ -1,0 +1,110 @@
+// Gradient rebuilds of the four sliders and one paint of a mixer-page slider. The paint is set against
+// a rebuild of the same slider measured in the same run: painting stretches the cached gradient and
+// must cost far less than building it.
+#include "pickers/HColorPicker.h"
+#include "pickers/LColorPicker.h"
+#include "pickers/SColorPicker.h"
+#include "pickers/VColorPicker.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace tw;
+
+template <typename T>
+void BM_GradientRebuild(benchmark::State& state)
+{
+    T w;
+    for (auto _ : state) {
+        w.CreateGradient();
+        benchmark::DoNotOptimize(w.Gradient().constBits());
+    }
+    state.counters["pixels"] = double(w.Gradient().width()) * w.Gradient().height();
+}
+BENCHMARK(BM_GradientRebuild<THColorPicker>)->Name("GradientRebuild/Hue");
+BENCHMARK(BM_GradientRebuild<TSColorPicker>)->Name("GradientRebuild/Saturation");
+BENCHMARK(BM_GradientRebuild<TVColorPicker>)->Name("GradientRebuild/Value");
+BENCHMARK(BM_GradientRebuild<TLColorPicker>)->Name("GradientRebuild/Luminance");
+
+// Two sliders of the mixer page (26 x 143, vertical, new arrows): the hue slider and the red one.
+void ConfigureMixerSlider(THColorPicker& w)
+{
+    w.resize(26, 143);
+    w.SetLayout(lyVertical);
+    w.SetNewArrowStyle(true);
+    w.SetHue(200);
+}
+
+void ConfigureMixerSlider(TVColorPicker& w)
+{
+    w.resize(26, 143);
+    w.SetNewArrowStyle(true);
+    w.SetSaturation(255);
+    w.SetValue(128);
+}
+
+template <typename T>
+void BM_Paint26x143(benchmark::State& state)
+{
+    T w;
+    ConfigureMixerSlider(w);
+    QImage target(w.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        w.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_Paint26x143<THColorPicker>)->Name("Paint26x143/Hue");
+BENCHMARK(BM_Paint26x143<TVColorPicker>)->Name("Paint26x143/Value");
+
+// Paint and rebuild of the same slider, alternating in blocks so both see the same machine state. The
+// run fails if a paint rebuilds the gradient.
+template <typename T>
+void BM_PaintPerRebuild(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int Block = 64;
+    T w;
+    ConfigureMixerSlider(w);
+    QImage target(w.size(), QImage::Format_RGB32);
+    Clock::duration paint{}, rebuild{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < Block; ++i)
+            w.CreateGradient();
+        const auto t1 = Clock::now();
+        const int builds = w.GradientBuilds();
+        for (int i = 0; i < Block; ++i)
+            w.render(&target);
+        const auto t2 = Clock::now();
+        if (w.GradientBuilds() != builds) {
+            state.SkipWithError("a paint rebuilt the gradient");
+            break;
+        }
+        rebuild += t1 - t0;
+        paint += t2 - t1;
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    if (rebuild.count() > 0)
+        state.counters["paint_per_rebuild"] = double(paint.count()) / double(rebuild.count());
+}
+BENCHMARK(BM_PaintPerRebuild<THColorPicker>)->Name("PaintPerRebuild/Hue26x143");
+BENCHMARK(BM_PaintPerRebuild<TVColorPicker>)->Name("PaintPerRebuild/Value26x143");
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
