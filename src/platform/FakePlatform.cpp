@@ -8,6 +8,8 @@ namespace tw {
 QPoint TFakePlatform::CursorPos()
 {
     ++CursorReads;
+    if (OnCursorRead)
+        OnCursorRead();
     return Cursor;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace tw {
@@ -21,6 +22,7 @@ public:
     QString Folder;
     int Captures = 0;           // number of CaptureScreen calls
     int CursorReads = 0;
+    std::function<void()> OnCursorRead; // lets a test look at the program while it reads the pointer
 
     QPoint CursorPos() override;
     void SetCursorPos(QPoint p) override;

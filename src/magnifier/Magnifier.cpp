@@ -1,0 +1,265 @@
+#include "magnifier/Magnifier.h"
+
+#include "magnifier/ColorFacts.h"
+#include "magnifier/ColorNames.h"
+
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegion>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// The outline of (x1, y1, x2, y2), right and bottom excluded: columns x1 and x2 - 1, rows y1 and y2 - 1.
+// Whatever falls outside the image is skipped.
+void FrameRect(QImage& image, int x1, int y1, int x2, int y2, TColor color)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    const QRgb pen = ToQRgb(color);
+    const int w = image.width(), h = image.height();
+    auto hline = [&](int y) {
+        if (y < 0 || y >= h)
+            return;
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = std::max(x1, 0); x < std::min(x2, w); ++x)
+            row[x] = pen;
+    };
+    auto vline = [&](int x) {
+        if (x < 0 || x >= w)
+            return;
+        for (int y = std::max(y1, 0); y < std::min(y2, h); ++y)
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pen;
+    };
+    hline(y1);
+    hline(y2 - 1);
+    vline(x1);
+    vline(x2 - 1);
+}
+
+} // namespace
+
+TMagnifier::TMagnifier(TPlatform& platform, QWidget* parent) : QWidget(parent), FPlatform(platform)
+{
+    // The view covers the whole control once captured: nothing is erased before painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TMagnifier::~TMagnifier() = default;
+
+void TMagnifier::SetMagnification(int Value)
+{
+    if (Value <= 0 || Value == FMagnifyBy)
+        return;
+    ApplyMagnification(Value);
+}
+
+void TMagnifier::ApplyMagnification(int Value)
+{
+    FMagnifyBy = Value;
+    FCellsX = width() / Value;
+    FCellsY = height() / Value;
+    FMagnifySet = true;
+    pickColor(true);
+}
+
+void TMagnifier::SetPointSize(int Value)
+{
+    const int side = (Value == 1 || Value == 3 || Value == 5) ? Value : 1;
+    if (side == FSampleSide)
+        return;
+    FSampleSide = side;
+    pickColor(true);
+}
+
+void TMagnifier::SetHiLite(bool Value)
+{
+    if (Value == FShowHiLite)
+        return;
+    FShowHiLite = Value;
+    pickColor(true);
+}
+
+void TMagnifier::SetHiLiteColor(TColor Value)
+{
+    if (Value == FHiLitePen)
+        return;
+    FHiLitePen = Value;
+    pickColor(true);
+}
+
+void TMagnifier::SetGrid(bool Value)
+{
+    if (Value == FShowGrid)
+        return;
+    FShowGrid = Value;
+    pickColor(true);
+}
+
+void TMagnifier::SetGridColor(TColor Value)
+{
+    if (Value == FGridPen)
+        return;
+    FGridPen = Value;
+    pickColor(true);
+}
+
+void TMagnifier::SetSmooth(bool Value)
+{
+    if (Value == FSmoothView)
+        return;
+    FSmoothView = Value;
+    pickColor(true);
+}
+
+void TMagnifier::SetColor(TColor Value)
+{
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    update();
+}
+
+bool TMagnifier::WebSafe() const { return IsWebSafe(FCurColor); }
+std::uint32_t TMagnifier::Red() const { return ColorRed(FCurColor); }
+std::uint32_t TMagnifier::Green() const { return ColorGreen(FCurColor); }
+std::uint32_t TMagnifier::Blue() const { return ColorBlue(FCurColor); }
+bool TMagnifier::DarkColor() const { return IsDarkColor(FCurColor); }
+QString TMagnifier::ColorName() const { return ColorNameOf(FCurColor); }
+
+TColor TMagnifier::pickColor(bool Force)
+{
+    if (!FMagnifySet && FMagnifyBy != 0)
+        ApplyMagnification(FMagnifyBy);
+    const QPoint cursor = FPlatform.CursorPos();
+    if (cursor.x() != FLastX || cursor.y() != FLastY || Force) {
+        FLastX = cursor.x();
+        FLastY = cursor.y();
+        const int halfW = width() / 2, halfH = height() / 2;
+        CaptureRect(QRect(FLastX - halfW, FLastY - halfH, 2 * halfW, 2 * halfH));
+        update();
+    }
+    return FCurColor;
+}
+
+bool TMagnifier::CaptureRect(const QRect& R)
+{
+    // "Visible" as the control's own flag: a control inside a window that is not shown yet still captures.
+    if (!isVisibleTo(window()) || width() <= 0 || height() <= 0)
+        return false;
+    const int W = R.width(), H = R.height();
+    const QRect Q(R.left() + (W - (FCellsX + 1)) / 2, R.top() + (H - (FCellsY + 1)) / 2, FCellsX + 1,
+                  FCellsY + 1);
+    if (Q.width() <= 1 || Q.height() <= 1)
+        return false;
+
+    // When the view has fewer cells round the centre than the sampled block needs, the rest of the block
+    // is read from the screen too, so an average is always of real pixels.
+    const int p = FSampleSide / 2;
+    const QRect sampled(FLastX - p, FLastY - p, FSampleSide, FSampleSide);
+    const QRect block = Q.united(sampled);
+    FPlatform.CaptureScreen(block, FWork);
+    SampleColor(FWork, block.left(), block.top());
+
+    const int M = FMagnifyBy;
+    const QSize viewSize(W + M, H + M);
+    if (FBitmap.size() != viewSize) {
+        FBitmap = QImage(viewSize, QImage::Format_RGB32);
+        FBitmap.fill(Qt::black);
+    }
+    const std::ptrdiff_t workStride = FWork.bytesPerLine() / 4;
+    const TPixelSource src{reinterpret_cast<const std::uint32_t*>(FWork.constBits()) +
+                               (Q.top() - block.top()) * workStride + (Q.left() - block.left()),
+                           Q.width(), Q.height(), workStride};
+    // Always an exact M-fold enlargement, so that every cell lies where the grid and the frame expect it,
+    // also for odd sizes at odd magnifications.
+    const TPixelTarget dst{reinterpret_cast<std::uint32_t*>(FBitmap.bits()), FBitmap.width(),
+                           FBitmap.height(), FBitmap.bytesPerLine() / 4};
+    if (FSmoothView) {
+        if (!FSmoother || FSmoother->Factor() != M)
+            FSmoother = std::make_unique<TMitchellEnlarger>(M);
+        FSmoother->Enlarge(src, dst);
+    } else {
+        EnlargeNearest(src, dst, M);
+    }
+    return true;
+}
+
+void TMagnifier::SampleColor(const QImage& work, int OX, int OY)
+{
+    const int p = FSampleSide / 2;
+    std::uint32_t r = 0, g = 0, b = 0;
+    for (int dy = -p; dy <= p; ++dy)
+        for (int dx = -p; dx <= p; ++dx) {
+            const QRgb px = work.pixel(FLastX + dx - OX, FLastY + dy - OY);
+            r += std::uint32_t(qRed(px));
+            g += std::uint32_t(qGreen(px));
+            b += std::uint32_t(qBlue(px));
+        }
+    const std::uint32_t n = std::uint32_t(FSampleSide * FSampleSide);
+    FCurColor = RGB(std::uint8_t(r / n), std::uint8_t(g / n), std::uint8_t(b / n));
+}
+
+void TMagnifier::DrawGridAndHiLite()
+{
+    const int M = FMagnifyBy;
+    if (FBitmap.isNull() || M <= 0)
+        return;
+    const int halfX = FCellsX / 2, halfY = FCellsY / 2;
+    if (FShowGrid) {
+        // One cell in four, chosen so that the centre cell's four diagonal neighbours are outlined.
+        const int oX = halfX % 2, oY = halfY % 2;
+        for (int i = 0; i <= halfX; ++i)
+            for (int j = 0; j <= halfY; ++j) {
+                const int c = 2 * i + oX, r = 2 * j + oY;
+                FrameRect(FBitmap, c * M, r * M, (c + 1) * M, (r + 1) * M, FGridPen);
+            }
+    }
+    if (FShowHiLite) {
+        // One pixel outside the sampled square of cells, drawn over the grid.
+        const int p = FSampleSide / 2, cx = halfX + 1, cy = halfY + 1;
+        FrameRect(FBitmap, (cx - p) * M - 1, (cy - p) * M - 1, (cx + p + 1) * M + 1, (cy + p + 1) * M + 1,
+                  FHiLitePen);
+    }
+}
+
+void TMagnifier::paintEvent(QPaintEvent*)
+{
+    if (OnPaint)
+        OnPaint(this);
+    DrawGridAndHiLite();
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!FBitmap.isNull())
+        painter.drawImage(0, 0, FBitmap);
+    // Only before the first capture (or after growing while nothing could be captured) is any of the
+    // control left uncovered.
+    const QRegion uncovered = QRegion(rect()) - QRegion(FBitmap.rect());
+    for (const QRect& r : uncovered)
+        painter.fillRect(r, ToQColor(FColor));
+}
+
+void TMagnifier::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (OnResize)
+        OnResize(this);
+    if (FMagnifyBy != 0)
+        ApplyMagnification(FMagnifyBy);
+}
+
+void TMagnifier::SaveToFile(const QString& FileName)
+{
+    QImageWriter writer(FileName, "bmp");
+    if (!writer.write(FBitmap.convertToFormat(QImage::Format_RGB888)))
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
+                                     .arg(FileName, writer.errorString())
+                                     .toStdString());
+}
+
+} // namespace tw

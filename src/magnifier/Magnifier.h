@@ -1,0 +1,106 @@
+#pragma once
+// TMagnifier: copies the block of screen pixels round the mouse cursor, shows it enlarged by an integer
+// factor (optionally smoothed, with a grid and a frame round the sampled pixels) and holds the colour
+// under the cursor: one pixel, or the average of the 3 x 3 or 5 x 5 round it.
+#include "magnifier/Resamplers.h"
+#include "platform/Platform.h"
+#include "toolkit/Color.h"
+#include "toolkit/Events.h"
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+namespace tw {
+
+class TMagnifier : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMagnifier(TPlatform& platform, QWidget* parent = nullptr);
+    ~TMagnifier() override;
+
+    // Screen pixels are shown as squares this many pixels a side. 0 until one is set; 0 or less is ignored.
+    int Magnification() const { return FMagnifyBy; }
+    void SetMagnification(int Value);
+    // Side of the sampled block: 1, 3 or 5; anything else is taken as 1.
+    int PointSize() const { return FSampleSide; }
+    void SetPointSize(int Value);
+    bool HiLite() const { return FShowHiLite; }
+    void SetHiLite(bool Value);
+    TColor HiLiteColor() const { return FHiLitePen; }
+    void SetHiLiteColor(TColor Value);
+    bool Grid() const { return FShowGrid; }
+    void SetGrid(bool Value);
+    TColor GridColor() const { return FGridPen; }
+    void SetGridColor(TColor Value);
+    bool Smooth() const { return FSmoothView; }
+    void SetSmooth(bool Value);
+
+    // The sampled colour. Writing it stores it and nothing else: no capture, no repaint.
+    std::uint32_t CurColor() const { return FCurColor; }
+    void SetCurColor(std::uint32_t Value) { FCurColor = Value; }
+    bool WebSafe() const;
+    std::uint32_t Red() const;
+    std::uint32_t Green() const;
+    std::uint32_t Blue() const;
+    bool DarkColor() const;
+    QString ColorName() const;
+
+    // The control's own colour, shown only where no capture has drawn yet.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    // Captures round the cursor if it moved since the last capture or Force is set; returns CurColor.
+    TColor pickColor(bool Force);
+    // Writes the view, as last drawn, as a Windows bitmap (24 bits a pixel). Throws std::runtime_error.
+    void SaveToFile(const QString& FileName);
+
+    // The view: the enlarged pixels with the grid and frame of the last paint; (W + M) x (H + M) pixels.
+    const QImage& View() const { return FBitmap; }
+    int CellsX() const { return FCellsX; }
+    int CellsY() const { return FCellsY; }
+    // The cursor's screen position at the last pickColor that captured (or tried to).
+    int LastX() const { return FLastX; }
+    int LastY() const { return FLastY; }
+
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnResize;
+
+protected:
+    // Copies the block of FCellsX + 1 by FCellsY + 1 pixels centred in R (screen coordinates), samples it
+    // and enlarges it into the view. False when it captured nothing (hidden, no area, less than a cell).
+    bool CaptureRect(const QRect& R);
+    // FCurColor from the captured pixels; (OX, OY) is the screen position of work's top-left pixel.
+    void SampleColor(const QImage& work, int OX, int OY);
+
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // The Magnification setter's work, also run when the size changes, so the cell counts follow it.
+    void ApplyMagnification(int Value);
+    void DrawGridAndHiLite();
+
+    TPlatform& FPlatform;
+    int FLastX = 0;
+    int FLastY = 0;
+    std::uint32_t FCurColor = 0;
+    int FMagnifyBy = 0;
+    int FSampleSide = 1;
+    int FCellsX = 0;
+    int FCellsY = 0;
+    bool FMagnifySet = false;
+    bool FShowHiLite = false;
+    bool FShowGrid = false;
+    bool FSmoothView = false;
+    TColor FHiLitePen = clBlack;
+    TColor FGridPen = clBlack;
+    TColor FColor = clBtnFace;
+    QImage FBitmap;
+    // Kept between captures so that a capture allocates nothing once sizes have settled.
+    QImage FWork;
+    std::unique_ptr<TMitchellEnlarger> FSmoother;
+};
+
+} // namespace tw

@@ -1,0 +1,314 @@
+#include "platform/X11Platform.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace tw {
+
+namespace {
+
+template <typename T>
+struct TFreeDeleter {
+    void operator()(T* p) const { std::free(p); }
+};
+template <typename T>
+using TReply = std::unique_ptr<T, TFreeDeleter<T>>;
+
+std::int16_t ToInt16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+} // namespace
+
+std::unique_ptr<TX11Platform> TX11Platform::Create(const QByteArray& display)
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return std::unique_ptr<TX11Platform>(new TX11Platform(c, screenNumber));
+}
+
+TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FConnection(connection)
+{
+    const xcb_setup_t* setup = xcb_get_setup(FConnection);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    const xcb_screen_t* screen = it.data;
+    FRoot = screen->root;
+    FRootWidth = screen->width_in_pixels;
+    FRootHeight = screen->height_in_pixels;
+    FMsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == screen->root_depth) {
+            FBitsPerPixel = f.data->bits_per_pixel;
+            FScanlinePad = f.data->scanline_pad;
+        }
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual) {
+                FTrueColor = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                             v.data->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+                FRed = ChannelOf(v.data->red_mask);
+                FGreen = ChannelOf(v.data->green_mask);
+                FBlue = ChannelOf(v.data->blue_mask);
+            }
+
+    // The root's size changes with the monitors (RandR): follow its ConfigureNotify rather than ask.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(FConnection, FRoot, XCB_CW_EVENT_MASK, &mask);
+
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(FConnection, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        TReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+            FConnection, xcb_xfixes_query_version(FConnection, 5, 0), nullptr));
+        FCanConfine = version && version->major_version >= 5;
+    }
+    FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
+    FUtf8String = InternAtom("UTF8_STRING");
+    xcb_flush(FConnection);
+}
+
+TX11Platform::~TX11Platform()
+{
+    DestroyBarriers();
+    xcb_disconnect(FConnection);
+}
+
+TX11Platform::TChannel TX11Platform::ChannelOf(std::uint32_t mask)
+{
+    return {mask ? std::countr_zero(mask) : 0, std::popcount(mask)};
+}
+
+std::uint32_t TX11Platform::InternAtom(const char* name)
+{
+    TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
+}
+
+void TX11Platform::Sync()
+{
+    std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+}
+
+void TX11Platform::DrainEvents()
+{
+    // Reads only what has already arrived; no round trip.
+    while (xcb_generic_event_t* e = xcb_poll_for_event(FConnection)) {
+        if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+            const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            if (cn->window == FRoot) {
+                FRootWidth = cn->width;
+                FRootHeight = cn->height;
+            }
+        }
+        std::free(e);
+    }
+}
+
+QPoint TX11Platform::CursorPos()
+{
+    TReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(FConnection, xcb_query_pointer(FConnection, FRoot), nullptr));
+    if (!reply)
+        return {};
+    const QPoint at(reply->root_x, reply->root_y);
+    // Should the pointer have got out of its rectangle anyway (a server without barriers, a warp by
+    // another program), the next read brings it back, as the desktop would.
+    if (!FClip.isEmpty() && !FClip.contains(at)) {
+        const QPoint inside(std::clamp(at.x(), FClip.left(), FClip.right()),
+                            std::clamp(at.y(), FClip.top(), FClip.bottom()));
+        SetCursorPos(inside);
+        return inside;
+    }
+    return at;
+}
+
+void TX11Platform::SetCursorPos(QPoint p)
+{
+    if (!FClip.isEmpty()) {
+        p.setX(std::clamp(p.x(), FClip.left(), FClip.right()));
+        p.setY(std::clamp(p.y(), FClip.top(), FClip.bottom()));
+    }
+    xcb_warp_pointer(FConnection, XCB_NONE, FRoot, 0, 0, 0, 0, ToInt16(p.x()), ToInt16(p.y()));
+    // Done when it returns, as the desktop's own call is: whoever reads the pointer next sees the move.
+    Sync();
+}
+
+void TX11Platform::ClipCursor(const QRect& screenRect)
+{
+    DestroyBarriers();
+    DrainEvents();
+    FClip = screenRect.normalized().intersected(QRect(0, 0, FRootWidth, FRootHeight));
+    if (FClip.isEmpty()) {
+        FClip = QRect();
+        xcb_flush(FConnection);
+        return;
+    }
+    CursorPos(); // brings the pointer inside
+    CreateBarriers();
+    xcb_flush(FConnection);
+}
+
+void TX11Platform::ReleaseCursor()
+{
+    DestroyBarriers();
+    FClip = QRect();
+    Sync();
+}
+
+void TX11Platform::CreateBarriers()
+{
+    if (!FCanConfine)
+        return;
+    // A barrier on the line x = B stops motion to the left at B and motion to the right at B - 1, so the
+    // right and bottom ones lie one pixel beyond the last column and row that stay reachable. Each stops
+    // motion only towards the outside. The server (Xvfb 21 at least) judges where a diagonal motion meets a
+    // barrier as if the motion's component along the barrier were reversed, so a motion could pass beside
+    // a barrier of the rectangle's own length; reaching one length past each corner covers every such
+    // point for a pointer that starts inside.
+    const int l = FClip.left(), t = FClip.top(), r = FClip.right() + 1, b = FClip.bottom() + 1;
+    const int w = FClip.width() + 2, h = FClip.height() + 2;
+    const int t0 = std::max(t - h, 0), b0 = std::min(b + h, 65535);
+    const int l0 = std::max(l - w, 0), r0 = std::min(r + w, 65535);
+    const int lines[4][5] = {{l, t0, l, b0, XCB_XFIXES_BARRIER_DIRECTIONS_POSITIVE_X},
+                             {r, t0, r, b0, XCB_XFIXES_BARRIER_DIRECTIONS_NEGATIVE_X},
+                             {l0, t, r0, t, XCB_XFIXES_BARRIER_DIRECTIONS_POSITIVE_Y},
+                             {l0, b, r0, b, XCB_XFIXES_BARRIER_DIRECTIONS_NEGATIVE_Y}};
+    for (const auto& line : lines) {
+        const std::uint32_t id = xcb_generate_id(FConnection);
+        const xcb_void_cookie_t cookie = xcb_xfixes_create_pointer_barrier_checked(
+            FConnection, id, FRoot, std::uint16_t(line[0]), std::uint16_t(line[1]), std::uint16_t(line[2]),
+            std::uint16_t(line[3]), std::uint32_t(line[4]), 0, nullptr);
+        if (xcb_generic_error_t* error = xcb_request_check(FConnection, cookie))
+            std::free(error);
+        else
+            FBarriers.push_back(id);
+    }
+}
+
+void TX11Platform::DestroyBarriers()
+{
+    for (std::uint32_t id : FBarriers)
+        xcb_xfixes_delete_pointer_barrier(FConnection, id);
+    FBarriers.clear();
+}
+
+void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
+{
+    if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
+        into = QImage(rect.size(), QImage::Format_RGB32);
+    if (into.isNull())
+        return;
+    DrainEvents();
+    // GetImage must stay inside the root window; the rest of the block is black.
+    const QRect visible = rect.intersected(QRect(0, 0, FRootWidth, FRootHeight));
+    if (visible != rect)
+        into.fill(Qt::black);
+    const bool depthKnown = FTrueColor && (FBitsPerPixel == 16 || FBitsPerPixel == 24 || FBitsPerPixel == 32);
+    if (visible.isEmpty() || !depthKnown) {
+        into.fill(Qt::black);
+        return;
+    }
+
+    xcb_generic_error_t* error = nullptr;
+    TReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        FConnection,
+        xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FRoot, std::int16_t(visible.x()),
+                      std::int16_t(visible.y()), std::uint16_t(visible.width()),
+                      std::uint16_t(visible.height()), ~0u),
+        &error));
+    std::free(error);
+    const int bytesPerPixel = FBitsPerPixel / 8;
+    const int pad = std::max(FScanlinePad, 8);
+    const int stride = (visible.width() * FBitsPerPixel + pad - 1) / pad * pad / 8;
+    if (!reply || xcb_get_image_data_length(reply.get()) < stride * visible.height()) {
+        into.fill(Qt::black);
+        return;
+    }
+
+    const std::uint8_t* data = xcb_get_image_data(reply.get());
+    const int dx = visible.x() - rect.x(), dy = visible.y() - rect.y();
+    const bool plain = FBitsPerPixel == 32 && !FMsbFirst && FRed.Shift == 16 && FRed.Bits == 8 &&
+                       FGreen.Shift == 8 && FGreen.Bits == 8 && FBlue.Shift == 0 && FBlue.Bits == 8;
+    for (int y = 0; y < visible.height(); ++y) {
+        const std::uint8_t* s = data + std::ptrdiff_t(y) * stride;
+        QRgb* d = reinterpret_cast<QRgb*>(into.scanLine(dy + y)) + dx;
+        if (plain) {
+            // The common case: the server's words are already 0x..RRGGBB.
+            for (int x = 0; x < visible.width(); ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, s + 4 * x, 4);
+                d[x] = 0xFF000000u | v;
+            }
+            continue;
+        }
+        for (int x = 0; x < visible.width(); ++x) {
+            const std::uint8_t* b = s + x * bytesPerPixel;
+            std::uint32_t v = 0;
+            for (int k = 0; k < bytesPerPixel; ++k)
+                v |= std::uint32_t(b[FMsbFirst ? k : bytesPerPixel - 1 - k]) << (8 * (bytesPerPixel - 1 - k));
+            auto channel = [v](const TChannel& c) {
+                if (c.Bits <= 0)
+                    return 0u;
+                const std::uint32_t max = (1u << c.Bits) - 1;
+                return ((v >> c.Shift) & max) * 255u / max;
+            };
+            d[x] = qRgb(int(channel(FRed)), int(channel(FGreen)), int(channel(FBlue)));
+        }
+    }
+}
+
+bool TX11Platform::IsForegroundWindow(const QWidget& window) { return window.window()->isActiveWindow(); }
+
+QString TX11Platform::ClipboardText()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()->text()
+                                                                        : QString();
+}
+
+void TX11Platform::SetClipboardText(const QString& text)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TX11Platform::SetTaskbarTitle(QWidget& window, const QString& title)
+{
+    const unsigned long long id = window.window()->winId();
+    if (id == FTitleWindow && title == FTitle)
+        return;
+    FTitleWindow = id;
+    FTitle = title;
+    const QByteArray utf8 = title.toUtf8();
+    const QByteArray latin1 = title.toLatin1();
+    const auto w = static_cast<xcb_window_t>(id);
+    if (FNetWmIconName != XCB_ATOM_NONE && FUtf8String != XCB_ATOM_NONE)
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, FNetWmIconName, FUtf8String, 8,
+                            std::uint32_t(utf8.size()), utf8.constData());
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(latin1.size()), latin1.constData());
+    xcb_flush(FConnection);
+}
+
+void TX11Platform::OpenUrl(const QUrl& url)
+{
+    QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())});
+}
+
+QString TX11Platform::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+} // namespace tw

@@ -1,0 +1,91 @@
+#pragma once
+// The desktop on X11, spoken to over xcb on a connection of its own: one round trip to read the cursor,
+// one to copy a block of the screen, none to ask whether our window is in the foreground.
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace tw {
+
+class TX11Platform : public TPlatform {
+public:
+    // Connects to `display` (DISPLAY when empty). nullptr when no X display can be opened, so that the
+    // program can refuse to start rather than show a magnifier that stays black.
+    static std::unique_ptr<TX11Platform> Create(const QByteArray& display = {});
+    ~TX11Platform() override;
+    TX11Platform(const TX11Platform&) = delete;
+    TX11Platform& operator=(const TX11Platform&) = delete;
+
+    // Root-window coordinates. While the pointer is confined and found outside its rectangle, it is
+    // moved back inside first.
+    QPoint CursorPos() override;
+    // Clamped into the confining rectangle while there is one, as the pointer itself is. The pointer has
+    // moved when it returns.
+    void SetCursorPos(QPoint p) override;
+    // Four XFixes pointer barriers round the rectangle (clipped to the screen), after moving the pointer
+    // inside it. Barriers stop the pointer's own motion; a warp by another program is undone at the next
+    // CursorPos.
+    void ClipCursor(const QRect& screenRect) override;
+    void ReleaseCursor() override;
+    // A copy of the root window, every window included; what lies beyond it is black.
+    void CaptureScreen(const QRect& rect, QImage& into) override;
+    // Qt's own activation state of the window, kept up to date from X focus events: no round trip.
+    bool IsForegroundWindow(const QWidget& window) override;
+    QString ClipboardText() override;
+    void SetClipboardText(const QString& text) override;
+    // The icon name of the top-level window (_NET_WM_ICON_NAME and WM_ICON_NAME); nothing when unchanged.
+    void SetTaskbarTitle(QWidget& window, const QString& title) override;
+    // xdg-open with the address as its one argument; no shell.
+    void OpenUrl(const QUrl& url) override;
+    QString ProgramFolder() override;
+
+    // Whether the server offers pointer barriers (XFixes 5); without them the pointer is only brought back
+    // into its rectangle by SetCursorPos and CursorPos.
+    bool CanConfinePointer() const { return FCanConfine; }
+    // The confining rectangle in force, or an empty one.
+    QRect CursorClip() const { return FClip; }
+
+private:
+    TX11Platform(xcb_connection_t* connection, int screenNumber);
+    void DrainEvents();
+    // Waits until the server has handled every request sent so far.
+    void Sync();
+    void CreateBarriers();
+    void DestroyBarriers();
+    std::uint32_t InternAtom(const char* name);
+
+    struct TChannel {
+        int Shift = 0; // of the lowest bit of the mask
+        int Bits = 0;
+    };
+    static TChannel ChannelOf(std::uint32_t mask);
+
+    xcb_connection_t* FConnection;
+    std::uint32_t FRoot = 0;
+    int FRootWidth = 0;
+    int FRootHeight = 0;
+    // ZPixmap layout of the root window.
+    int FBitsPerPixel = 0;
+    int FScanlinePad = 32;
+    bool FMsbFirst = false;
+    bool FTrueColor = false;
+    TChannel FRed, FGreen, FBlue;
+
+    bool FCanConfine = false;
+    QRect FClip;
+    std::vector<std::uint32_t> FBarriers;
+
+    std::uint32_t FNetWmIconName = 0;
+    std::uint32_t FUtf8String = 0;
+    unsigned long long FTitleWindow = 0;
+    QString FTitle;
+};
+
+} // namespace tw

@@ -1,0 +1,354 @@
+#include "magnifier/Magnifier.h"
+#include "platform/FakePlatform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tw;
+
+namespace {
+
+// Every pixel of the block round the cursor is different: red and green are the coordinates.
+QRgb Pattern(int x, int y) { return qRgb(x & 255, y & 255, (x * 7 + y * 13) & 255); }
+
+class MagnifierTest : public ::testing::Test {
+protected:
+    TFakePlatform Platform;
+    std::unique_ptr<TMagnifier> Mag;
+    int Paints = 0;
+
+    void SetUp() override
+    {
+        Platform.Screen = QImage(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                Platform.Screen.setPixel(x, y, Pattern(x, y));
+        Platform.Cursor = QPoint(400, 300);
+        Mag = std::make_unique<TMagnifier>(Platform);
+        Mag->OnPaint = [this](QObject*) { ++Paints; };
+        Mag->resize(270, 164);
+        Mag->show();
+        Settle();
+    }
+
+    // Runs pending updates, so that an invalidation shows up as a paint.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QRgb ScreenAt(int x, int y) const
+    {
+        return QRect(0, 0, 800, 600).contains(x, y) ? Platform.Screen.pixel(x, y) : qRgb(0, 0, 0);
+    }
+
+    // What the nearest enlargement must hold at view pixel (x, y) for the block whose top-left screen
+    // pixel is (qx, qy).
+    QRgb Enlarged(int x, int y, int qx, int qy, int M) const { return ScreenAt(qx + x / M, qy + y / M); }
+
+    QRgb ViewAt(int x, int y) const { return Mag->View().pixel(x, y); }
+};
+
+TEST_F(MagnifierTest, ViewOf270x164AtTenIsAnExactEnlargementOfThe28x17BlockRoundTheCursor)
+{
+    Mag->SetMagnification(10);
+    EXPECT_EQ(Mag->CellsX(), 27);
+    EXPECT_EQ(Mag->CellsY(), 16);
+    EXPECT_EQ(Mag->View().size(), QSize(280, 174));
+    EXPECT_EQ(Platform.Captures, 1);
+    // The block's top-left is (400 - 135 + 121, 300 - 82 + 73), so the cursor pixel is column 14, row 9.
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 280; ++x)
+            ASSERT_EQ(ViewAt(x, y), Enlarged(x, y, 386, 291, 10)) << x << "," << y;
+    for (int y = 90; y < 100; ++y)
+        for (int x = 140; x < 150; ++x)
+            ASSERT_EQ(ViewAt(x, y), ScreenAt(400, 300));
+    EXPECT_EQ(Mag->CurColor(), FromQRgb(ScreenAt(400, 300)));
+    EXPECT_EQ(Mag->Red(), 400u & 255);
+    EXPECT_EQ(Mag->Green(), 300u & 255);
+    EXPECT_EQ(Mag->LastX(), 400);
+    EXPECT_EQ(Mag->LastY(), 300);
+}
+
+TEST_F(MagnifierTest, NearTheScreenEdgeTheBlockIsNotShiftedAndWhatLiesOffScreenIsBlack)
+{
+    Platform.Cursor = QPoint(0, 0);
+    Mag->SetMagnification(10);
+    EXPECT_EQ(ViewAt(145, 95), ScreenAt(0, 0));
+    EXPECT_EQ(ViewAt(135, 95), qRgb(0, 0, 0));
+    EXPECT_EQ(ViewAt(145, 85), qRgb(0, 0, 0));
+    EXPECT_EQ(ViewAt(155, 105), ScreenAt(1, 1));
+}
+
+TEST_F(MagnifierTest, OddWidthAtOddMagnificationStillEnlargesExactlySoTheCursorCellSitsInTheFrame)
+{
+    Mag->resize(135, 85);
+    Mag->SetMagnification(5); // 27 x 17 cells; the cursor cell is (14, 9)
+    Mag->SetHiLite(true);
+    Mag->grab();
+    const QPoint cursor(400, 300);
+    for (int y = 45; y < 50; ++y)
+        for (int x = 70; x < 75; ++x)
+            ASSERT_EQ(ViewAt(x, y), ScreenAt(cursor.x(), cursor.y()));
+    EXPECT_EQ(ViewAt(69, 47), ToQRgb(Mag->HiLiteColor()));
+    EXPECT_EQ(ViewAt(75, 47), ToQRgb(Mag->HiLiteColor()));
+}
+
+struct FrameCase {
+    int PointSize;
+    QRect Outline; // GDI style: left, top, right, bottom with right and bottom excluded
+};
+
+TEST_F(MagnifierTest, HiLiteFrameLiesOnePixelOutsideTheSampledCells)
+{
+    const FrameCase cases[] = {{1, QRect(QPoint(139, 89), QPoint(150, 100))},
+                               {3, QRect(QPoint(129, 79), QPoint(160, 110))},
+                               {5, QRect(QPoint(119, 69), QPoint(170, 120))}};
+    Mag->SetMagnification(10);
+    Mag->SetHiLiteColor(clMaroon);
+    Mag->SetHiLite(true);
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.PointSize);
+        Mag->SetPointSize(c.PointSize);
+        if (c.PointSize == 1)
+            Mag->pickColor(true);
+        const QImage shown = Mag->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect& o = c.Outline; // inclusive corners of the outline
+        for (int y = 0; y < 170; ++y)
+            for (int x = 0; x < 280; ++x) {
+                const bool onFrame =
+                    o.contains(x, y) && (x == o.left() || x == o.right() || y == o.top() || y == o.bottom());
+                const QRgb want = onFrame ? ToQRgb(clMaroon) : Enlarged(x, y, 386, 291, 10);
+                ASSERT_EQ(ViewAt(x, y), want) << x << "," << y;
+                if (x < 270 && y < 164) {
+                    ASSERT_EQ(shown.pixel(x, y), want) << "shown " << x << "," << y;
+                }
+            }
+    }
+}
+
+TEST_F(MagnifierTest, GridOutlinesOneCellInFourAndTheFrameIsDrawnOverIt)
+{
+    Mag->SetMagnification(10);
+    Mag->SetGridColor(clNavy);
+    Mag->SetGrid(true);
+    Mag->grab();
+    // 27 / 2 = 13 is odd and 16 / 2 = 8 even: columns 1, 3, ..., 27 in rows 0, 2, ..., 16.
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 280; ++x) {
+            const int c = x / 10, r = y / 10, i = x % 10, j = y % 10;
+            const bool outlined = c % 2 == 1 && r % 2 == 0 && (i == 0 || i == 9 || j == 0 || j == 9);
+            ASSERT_EQ(ViewAt(x, y), outlined ? ToQRgb(clNavy) : Enlarged(x, y, 386, 291, 10))
+                << x << "," << y;
+        }
+    Mag->SetHiLiteColor(clMaroon);
+    Mag->SetHiLite(true);
+    Mag->grab();
+    EXPECT_EQ(ViewAt(139, 89), ToQRgb(clMaroon));   // both; the frame wins
+    EXPECT_EQ(ViewAt(139, 85), ToQRgb(clNavy));     // right edge of cell (13, 8), above the frame
+    EXPECT_EQ(ViewAt(145, 95), ScreenAt(400, 300)); // the centre cell itself is never outlined
+}
+
+struct AverageCase {
+    int Magnification;
+    int PointSize;
+    TColor Expected;
+};
+
+TEST_F(MagnifierTest, PointSizesOneThreeAndFiveAverageWithTruncationAlsoWhenTheViewIsShort)
+{
+    // Round the cursor: red 10 * (dx + 2) + (dy + 2); green 10 but 17 at (-1, -1); blue 90 at (1, 1) and
+    // 255 at (2, 2). 3 x 3: red 198 / 9, green 97 / 9 = 10.8, blue 90 / 9. 5 x 5: red 550 / 25,
+    // green 257 / 25, blue 345 / 25 = 13.8.
+    Platform.Screen.fill(Qt::black);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int g = (dx == -1 && dy == -1) ? 17 : 10;
+            const int b = (dx == 1 && dy == 1) ? 90 : (dx == 2 && dy == 2) ? 255 : 0;
+            Platform.Screen.setPixel(400 + dx, 300 + dy, qRgb(10 * (dx + 2) + dy + 2, g, b));
+        }
+    // At 36 the 164-pixel view has 4 rows of cells, fewer than the 5 x 5 block needs round the centre.
+    const AverageCase cases[] = {{10, 1, RGB(22, 10, 0)},  {10, 3, RGB(22, 10, 10)}, {10, 5, RGB(22, 10, 13)},
+                                 {36, 3, RGB(22, 10, 10)}, {36, 5, RGB(22, 10, 13)}, {36, 1, RGB(22, 10, 0)}};
+    for (const AverageCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x" << c.Magnification << " point " << c.PointSize);
+        Mag->SetMagnification(c.Magnification);
+        Mag->SetPointSize(c.PointSize);
+        EXPECT_EQ(Mag->pickColor(true), c.Expected);
+        EXPECT_EQ(Mag->CurColor(), c.Expected);
+    }
+    Mag->SetPointSize(4);
+    EXPECT_EQ(Mag->PointSize(), 1);
+    EXPECT_EQ(Mag->CurColor(), RGB(22, 10, 0));
+}
+
+TEST_F(MagnifierTest, CursorStandingStillMeansNoCaptureAndNoRepaint)
+{
+    Mag->SetMagnification(10);
+    Settle();
+    const int captures = Platform.Captures, paints = Paints;
+    Mag->SetCurColor(0xFFFFFFFF); // as the form leaves it, or a grabbed chip writes it
+    EXPECT_EQ(Mag->pickColor(false), 0xFFFFFFFFu);
+    Settle();
+    EXPECT_EQ(Platform.Captures, captures);
+    EXPECT_EQ(Paints, paints);
+    EXPECT_EQ(Mag->Blue(), 65535u);
+
+    Platform.Cursor = QPoint(401, 300);
+    EXPECT_EQ(Mag->pickColor(false), FromQRgb(ScreenAt(401, 300)));
+    Settle();
+    EXPECT_EQ(Platform.Captures, captures + 1);
+    EXPECT_GT(Paints, paints);
+}
+
+TEST_F(MagnifierTest, EveryDisplaySetterRecapturesAtOnceAndTheValueItHoldsDoesNothing)
+{
+    Mag->SetMagnification(10);
+    const std::pair<const char*, std::function<void()>> setters[] = {
+        {"Magnification", [&] { Mag->SetMagnification(6); }},
+        {"PointSize", [&] { Mag->SetPointSize(5); }},
+        {"HiLite", [&] { Mag->SetHiLite(true); }},
+        {"HiLiteColor", [&] { Mag->SetHiLiteColor(clRed); }},
+        {"Grid", [&] { Mag->SetGrid(true); }},
+        {"GridColor", [&] { Mag->SetGridColor(clLime); }},
+        {"Smooth", [&] { Mag->SetSmooth(true); }},
+    };
+    int shade = 0;
+    for (const auto& [name, set] : setters) {
+        SCOPED_TRACE(name);
+        // The screen changes under the still cursor; only a capture can see it.
+        const QRgb fresh = qRgb(40 + 20 * shade, 30, 20);
+        ++shade;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                Platform.Screen.setPixel(400 + dx, 300 + dy, fresh);
+        const int before = Platform.Captures;
+        set();
+        EXPECT_EQ(Platform.Captures, before + 1);
+        EXPECT_EQ(Mag->CurColor(), FromQRgb(fresh));
+        set();
+        EXPECT_EQ(Platform.Captures, before + 1);
+    }
+    EXPECT_EQ(Mag->Magnification(), 6);
+    EXPECT_EQ(Mag->PointSize(), 5);
+}
+
+TEST_F(MagnifierTest, MagnificationOfZeroOrLessIsIgnored)
+{
+    Mag->pickColor(true); // no magnification yet: reads the cursor, captures nothing
+    EXPECT_EQ(Platform.Captures, 0);
+    Mag->SetMagnification(0);
+    Mag->SetMagnification(-4);
+    EXPECT_EQ(Mag->Magnification(), 0);
+    EXPECT_EQ(Platform.Captures, 0);
+    Mag->SetMagnification(8);
+    Mag->SetMagnification(0);
+    EXPECT_EQ(Mag->Magnification(), 8);
+    EXPECT_EQ(Platform.Captures, 1);
+}
+
+TEST_F(MagnifierTest, HiddenOrTooSmallControlKeepsItsViewAndColour)
+{
+    Mag->SetMagnification(10);
+    const QImage view = Mag->View();
+    const std::uint32_t colour = Mag->CurColor();
+    const int captures = Platform.Captures;
+
+    Mag->hide();
+    Platform.Cursor = QPoint(250, 120);
+    Mag->pickColor(true);
+    EXPECT_EQ(Platform.Captures, captures);
+    EXPECT_EQ(Mag->View(), view);
+    EXPECT_EQ(Mag->CurColor(), colour);
+    EXPECT_EQ(Mag->LastX(), 250); // the position is still recorded
+    Mag->show();
+
+    Mag->resize(9, 164); // less than one cell across
+    Settle();
+    Platform.Cursor = QPoint(260, 130);
+    Mag->pickColor(false);
+    EXPECT_EQ(Mag->CellsX(), 0);
+    EXPECT_EQ(Platform.Captures, captures);
+    EXPECT_EQ(Mag->View(), view);
+    EXPECT_EQ(Mag->CurColor(), colour);
+
+    Mag->resize(200, 100); // the size change itself recaptures with the new cell counts
+    Settle();
+    EXPECT_EQ(Platform.Captures, captures + 1);
+    EXPECT_EQ(Mag->CellsX(), 20);
+    EXPECT_EQ(Mag->CellsY(), 10);
+    EXPECT_EQ(Mag->View().size(), QSize(210, 110));
+    EXPECT_EQ(Mag->CurColor(), FromQRgb(ScreenAt(260, 130)));
+}
+
+TEST_F(MagnifierTest, InsideAWindowNotShownYetItCapturesUnlessHiddenItself)
+{
+    QWidget form;
+    auto* child = new TMagnifier(Platform, &form);
+    child->setGeometry(0, 20, 270, 164);
+    const int before = Platform.Captures;
+    child->SetMagnification(10);
+    EXPECT_EQ(Platform.Captures, before + 1);
+    child->hide();
+    child->SetGrid(true);
+    EXPECT_EQ(Platform.Captures, before + 1);
+}
+
+TEST_F(MagnifierTest, SmoothViewIsTheMitchellEnlargementOfTheSameBlock)
+{
+    for (int M : {10, 4}) {
+        SCOPED_TRACE(M);
+        Mag->SetMagnification(M);
+        Mag->SetSmooth(true);
+        const int cx = 270 / M, cy = 164 / M;
+        const QRect block(400 - 135 + (270 - cx - 1) / 2, 300 - 82 + (164 - cy - 1) / 2, cx + 1, cy + 1);
+        const QImage src = Platform.Screen.copy(block);
+        QImage want(Mag->View().size(), QImage::Format_RGB32);
+        want.fill(Qt::black);
+        TMitchellEnlarger(M).Enlarge({reinterpret_cast<const std::uint32_t*>(src.constBits()), src.width(),
+                                      src.height(), src.bytesPerLine() / 4},
+                                     {reinterpret_cast<std::uint32_t*>(want.bits()), want.width(),
+                                      want.height(), want.bytesPerLine() / 4});
+        const QRect enlarged(0, 0, (cx + 1) * M, (cy + 1) * M);
+        EXPECT_EQ(Mag->View().copy(enlarged), want.copy(enlarged));
+        EXPECT_NE(Mag->View().copy(enlarged).pixel(5, 5), ScreenAt(block.x(), block.y())); // really filtered
+        Mag->SetSmooth(false);
+    }
+}
+
+TEST_F(MagnifierTest, SaveToFileWritesTheViewAsAWindowsBitmapAndThrowsWhenItCannot)
+{
+    Mag->SetMagnification(10);
+    Mag->SetHiLite(true);
+    Mag->grab();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("view.bmp");
+    Mag->SaveToFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(2), QByteArray("BM"));
+    f.close();
+    QImageReader reader(file, "bmp");
+    const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, Mag->View()); // the frame included
+
+    EXPECT_THROW(Mag->SaveToFile(dir.filePath("missing/view.bmp")), std::runtime_error);
+}
+
+TEST_F(MagnifierTest, ErasesNothingIsNotFocusableAndShowsItsColourOnlyBeforeTheFirstCapture)
+{
+    EXPECT_TRUE(Mag->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(Mag->focusPolicy(), Qt::NoFocus);
+    Mag->SetColor(clSilver);
+    EXPECT_EQ(Mag->grab().toImage().pixel(10, 10), ToQRgb(clSilver));
+    Mag->SetMagnification(10);
+    EXPECT_EQ(Mag->grab().toImage().pixel(10, 10), Enlarged(10, 10, 386, 291, 10));
+}
+
+} // namespace
