@@ -1,6 +1,7 @@
 #include "toolkit/Edit.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 
 namespace tw {
 
@@ -11,17 +12,43 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setContentsMargins(0, 0, 0, 0);
 }
 
+namespace {
+
+// Refuses an edit that makes the text longer than the limit; shortening a longer text stays possible.
+class TLengthLimit : public QValidator {
+public:
+    TLengthLimit(const TEdit& edit) : QValidator(const_cast<TEdit*>(&edit)), FEdit(edit) {}
+    State validate(QString& input, int&) const override
+    {
+        const int limit = FEdit.MaxLength();
+        return limit > 0 && input.size() > limit && input.size() > FEdit.text().size() ? Invalid : Acceptable;
+    }
+
+private:
+    const TEdit& FEdit;
+};
+
+} // namespace
+
+void TEdit::SetMaxLength(int value)
+{
+    FMaxLength = value;
+    if (!validator())
+        setValidator(new TLengthLimit(*this));
+}
+
 void TEdit::SetText(const QString& value)
 {
-    if (value == text())
-        return;
-    // The length limit is for typing only: the program itself may write longer texts (the copy with "#").
-    const int limit = maxLength();
-    if (value.size() > limit)
-        setMaxLength(int(value.size()));
-    setText(value);
-    if (maxLength() != limit)
-        setMaxLength(limit);
+    if (value != text())
+        setText(value);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e)
+{
+    QLineEdit::keyPressEvent(e);
+    // An edit field keeps all four arrows, as users of one-line fields expect; Up and Down do nothing here.
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)
+        e->accept();
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* e)

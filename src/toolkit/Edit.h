@@ -14,12 +14,18 @@ public:
 
     QString Text() const { return text(); }
     void SetText(const QString& value);
-    void SetMaxLength(int value) { setMaxLength(value); }
+    // The most characters the user may type; the program itself may write longer texts.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
     void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
 
     TKeyEvent OnKeyUp;
 
+private:
+    int FMaxLength = 0;
+
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 };
 

@@ -10,6 +10,13 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
     setDocumentMode(false);
     setFocusPolicy(Qt::TabFocus);
     tabBar()->setFocusPolicy(Qt::TabFocus);
+    // Compact tabs, so that all of them fit beside the small pages without scroll buttons.
+    tabBar()->setUsesScrollButtons(false);
+    tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 5px 1px; border: 1px solid #a0a0a0; border-right: none; background: #e4e4e4;"
+        " margin-top: 1px; }"
+        "QTabBar::tab:selected { background: #f0f0f0; margin-left: -2px; }"
+        "QTabBar::tab:hover { background: #f8f8f8; }"));
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index < int(FOnShow.size()) && FOnShow[size_t(index)])
             FOnShow[size_t(index)](widget(index));

@@ -1,0 +1,497 @@
+// The window's controls as designed, start-up and close, bounds, minimise and restore, the status link.
+#include "app/MainForm.h"
+
+#include "magnifier/Magnifier.h"
+#include "persistence/PaletteDocument.h"
+#include "persistence/TintwiseOptions.h"
+#include "platform/Platform.h"
+#include "toolkit/Application.h"
+#include "toolkit/CheckBox.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/Edit.h"
+#include "toolkit/Font.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Image.h"
+#include "toolkit/Label.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
+#include "toolkit/SpeedButton.h"
+#include "toolkit/StaticText.h"
+#include "toolkit/StatusBar.h"
+#include "toolkit/Timer.h"
+#include "toolkit/TrackBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QWindowStateChangeEvent>
+
+namespace tw {
+
+namespace {
+
+const QString kArial = QStringLiteral("Arial");
+
+template <typename T>
+T* Place(QWidget* parent, int left, int top, int width, int height)
+{
+    auto* c = new T(parent);
+    c->setGeometry(left, top, width, height);
+    return c;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* parent)
+    : QWidget(parent), FPlatform(platform), FDataFolder(dataFolder)
+{
+    InputQueryDialog = [this](const QString& caption, const QString& prompt, QString& value) {
+        return InputQuery(this, caption, prompt, value);
+    };
+    ColorDialog = [this](TColor& color) { return ExecuteColorDialog(this, color); };
+    CreateControls();
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
+
+void TfrmMain::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Tintwise"));
+    // Always on top of normal windows; fully opaque.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowOpacity(1.0);
+    setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resize(DesignWidth - NonClientWidth, DesignHeight - NonClientHeight);
+    move(962, 115);
+
+    auto makeBox = [this](const QString& caption, int height, bool arial) {
+        auto* box = new TGroupBox(this);
+        box->SetCaption(caption);
+        box->resize(DesignWidth - NonClientWidth - 2 * BorderWidth, height);
+        if (arial)
+            box->setFont(MakeFont(kArial, -11));
+        return box;
+    };
+    grpPalettes = makeBox(QStringLiteral(" Palettes "), 41, true);
+    grpChips = makeBox(QStringLiteral(" Chips "), 97, true);
+    grpColor = makeBox(QStringLiteral(" Color "), 58, true);
+    grpMixer = makeBox(QStringLiteral(" Mixer "), 195, true);
+    grpMagnify = makeBox(QStringLiteral(" Magnify "), 201, false);
+
+    CreatePalettesPanel();
+    CreateChipsPanel();
+    CreateColorPanel();
+    CreateMixerPanel();
+    CreateMagnifyPanel();
+    CreateToggleImages();
+
+    statusBar = new TStatusBar(this);
+    statusBar->resize(width(), 17);
+    QFont sf = MakeFont(kArial, -11);
+    sf.setItalic(true);
+    sf.setUnderline(true);
+    statusBar->setFont(sf);
+    QPalette sp = statusBar->palette();
+    sp.setColor(QPalette::WindowText, ToQColor(clNavy));
+    statusBar->setPalette(sp);
+    statusBar->setToolTip(QStringLiteral("Click to find more Graphic Arts tools"));
+    statusBar->SetPanel(QStringLiteral("More colour tools"), 100);
+    statusBar->OnClick = [this](QObject*) { statusBarClick(); };
+
+    timTintwise = new TTimer(this);
+    timTintwise->SetInterval(10);
+    timTintwise->OnTimer = [this](QObject*) { timTintwiseTimer(); };
+    timTintwise->SetEnabled(true);
+
+    AlignControls();
+}
+
+void TfrmMain::CreatePalettesPanel()
+{
+    cboPalettes = Place<TComboBox>(grpPalettes, 8, 15, 156, 20);
+    cboPalettes->setFont(MakeFont(kArial, -9));
+    cboPalettes->setMaxVisibleItems(20);
+    cboPalettes->OnChange = [this](QObject*) { cboPalettesChange(); };
+    cboPalettes->OnEnter = [this](QObject*) { cboPalettesEnter(); };
+    auto makeButton = [this](const QString& caption, const QString& hint, int left, int width) {
+        auto* b = Place<TSpeedButton>(grpPalettes, left, 15, width, 20);
+        b->SetCaption(caption);
+        b->setToolTip(hint);
+        return b;
+    };
+    cmdNew = makeButton(QStringLiteral("&New"), QStringLiteral("Create a New Palette"), 166, 32);
+    cmdEdit = makeButton(QStringLiteral("&Edit"), QStringLiteral("Edit Palette Name"), 199, 32);
+    cmdDelete = makeButton(QStringLiteral("&Delete"), QStringLiteral("Delete Current Palette"), 232, 38);
+    cmdNew->OnClick = [this](QObject*) { cmdNewClick(); };
+    cmdEdit->OnClick = [this](QObject*) { cmdEditClick(); };
+    cmdDelete->OnClick = [this](QObject*) { cmdDeleteClick(); };
+}
+
+void TfrmMain::CreateChipsPanel()
+{
+    static constexpr std::array<int, 8> lefts{11, 43, 75, 107, 139, 171, 203, 235};
+    for (int i = 0; i < 16; ++i) {
+        const int row = i / 8;
+        int left = lefts[size_t(i % 8)];
+        int width = 29;
+        if (i == 8) { // txtColor9 stands one pixel further left and is one pixel wider
+            left = 10;
+            width = 30;
+        }
+        auto* chip = Place<TStaticText>(grpChips, left, row == 0 ? 15 : 47, width, 30);
+        chip->setObjectName(QStringLiteral("txtColor%1").arg(i + 1));
+        chip->setFont(MakeFont(kArial, -9));
+        chip->SetColor(clWhite);
+        chip->SetBorderStyle(i == 0 ? TStaticBorderStyle::sbsSingle : TStaticBorderStyle::sbsSunken);
+        // A chip can hold the focus (so the arrows nudge the pointer) but takes no keys of its own.
+        chip->setFocusPolicy(Qt::ClickFocus);
+        chip->OnClick = [this](QObject* s) { txtColorClick(s); };
+        txtColor[size_t(i)] = chip;
+    }
+    lblCtrlH = Place<TLabel>(grpChips, 10, 80, 254, 12);
+    lblCtrlH->setFont(MakeFont(kArial, -9));
+    lblCtrlH->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblCtrlH->SetTransparent(false);
+    lblCtrlH->SetColor(clBtnFace);
+    lblCtrlH->SetFontColor(clNavy);
+    lblCtrlH->SetCaption(QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
+}
+
+void TfrmMain::CreateColorPanel()
+{
+    txtColorCurrent = Place<TStaticText>(grpColor, 10, 14, 109, 37);
+    txtColorCurrent->setFont(MakeFont(kArial, -9));
+    txtColorCurrent->SetBorderStyle(TStaticBorderStyle::sbsSunken);
+    auto makeEdit = [](QWidget* parent, int left, int top, int width, int height, int maxLength) {
+        auto* e = Place<TEdit>(parent, left, top, width, height);
+        e->SetMaxLength(maxLength);
+        e->SetTabStop(false);
+        e->setFont(MakeFont(kArial, -11));
+        return e;
+    };
+    txtDecRGB = makeEdit(grpColor, 170, 14, 59, 17, 8);
+    txtRGB = makeEdit(grpColor, 170, 34, 59, 17, 6);
+    txtRGB->OnKeyUp = [this](QObject*, std::uint16_t&, TShiftState) { txtRGBKeyUp(); };
+    txtDecRGB->OnKeyUp = [this](QObject*, std::uint16_t&, TShiftState) { txtDecRGBKeyUp(); };
+
+    auto makeButton = [this](const QString& caption, const QString& hint, int left, int top, int w, int h) {
+        auto* b = Place<TSpeedButton>(grpColor, left, top, w, h);
+        b->SetCaption(caption);
+        b->setToolTip(hint);
+        b->setFont(MakeFont(kArial, -9));
+        return b;
+    };
+    cmdSnap = makeButton(QStringLiteral("Web&Snap"), QStringLiteral("Change the color to be the nearest web safe value"),
+                         120, 14, 49, 19);
+    cmdSnap->OnClick = [this](QObject*) { cmdSnapClick(); };
+    cmdCopyDec = makeButton(QStringLiteral("C&opy"), QStringLiteral("Copy the decimal color to the clipboard"),
+                            230, 14, 35, 17);
+    cmdCopyDec->OnClick = [this](QObject*) { cmdCopyDecClick(); };
+    cmdCopy = makeButton(QStringLiteral("&Copy"), QStringLiteral("Copy the Hex color to the clipboard"), 230, 34, 35, 17);
+    cmdCopy->OnClick = [this](QObject*) { cmdCopyClick(); };
+    cmdHash = makeButton(QStringLiteral("#"), QStringLiteral("Adds a '#' to the hex color when copied"), 152, 34, 17, 17);
+    cmdHash->setFont(font());
+    cmdHash->SetToggle(true);
+
+    txtToken = Place<TStaticText>(grpColor, 0, 0, 0, 0);
+    txtToken->SetBorderStyle(TStaticBorderStyle::sbsSunken);
+    txtToken->hide();
+}
+
+void TfrmMain::CreateMixerPanel()
+{
+    pagesMixer = Place<TPageControl>(grpMixer, 4, 15, 265, 175);
+    pagesMixer->setFont(MakeFont(kArial, -9));
+    tabHex = pagesMixer->AddPage(QStringLiteral("Hex"));
+    tabRainbow = pagesMixer->AddPage(QStringLiteral("Rainbow"));
+    tabRainbow->setFont(MakeFont(kArial, -11));
+    tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
+    tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
+    pagesMixer->OnChange = [this](QObject*) { FocusChip1(); };
+    CreateSlidersPage();
+
+    panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);
+    static const std::array<std::pair<const char*, int>, 6> captions{
+        {{"Hue", 7}, {"Sat", 39}, {"Val", 69}, {"Red", 99}, {"Grn", 129}, {"Blue", 160}}};
+    for (const auto& [text, left] : captions) {
+        auto* l = Place<TLabel>(panColorValues, left, 0, 30, 12);
+        l->setFont(MakeFont(kArial, -11));
+        l->SetCaption(QString::fromLatin1(text));
+    }
+    auto makeField = [this](int left, int height) {
+        auto* e = Place<TEdit>(panColorValues, left, 11, 25, height);
+        e->SetMaxLength(3);
+        e->SetTabStop(false);
+        e->setFont(MakeFont(kArial, -11));
+        return e;
+    };
+    txtHue = makeField(4, 17);
+    txtSaturation = makeField(35, 17);
+    txtValue = makeField(66, 17);
+    txtDecR = makeField(97, 18);
+    txtDecG = makeField(128, 18);
+    txtDecB = makeField(159, 18);
+    for (TEdit* e : {txtDecR, txtDecG, txtDecB})
+        e->OnKeyUp = [this](QObject*, std::uint16_t&, TShiftState) { txtDecPartialKeyUp(); };
+
+    panCMYK = Place<TPanel>(grpMixer, 220, 124, 39, 56);
+    static const std::array<const char*, 4> cmyk{"C:", "M:", "Y:", "B:"};
+    std::array<TLabel*, 4> numbers{};
+    for (int row = 0; row < 4; ++row) {
+        const int top = -3 + 16 * row;
+        auto* caption = Place<TLabel>(panCMYK, 0, top, 12, 14);
+        caption->setFont(MakeFont(kArial, -11));
+        caption->SetCaption(QString::fromLatin1(cmyk[size_t(row)]));
+        auto* number = Place<TLabel>(panCMYK, 12, top, 18, 14);
+        number->setFont(MakeFont(kArial, -11));
+        number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
+        number->SetCaption(QStringLiteral("100"));
+        numbers[size_t(row)] = number;
+        auto* percent = Place<TLabel>(panCMYK, 31, top, 10, 14);
+        percent->setFont(MakeFont(kArial, -11));
+        percent->SetCaption(QStringLiteral("%"));
+    }
+    lblCyan = numbers[0];
+    lblMagenta = numbers[1];
+    lblYellow = numbers[2];
+    lblBlack = numbers[3];
+}
+
+void TfrmMain::CreateMagnifyPanel()
+{
+    const QRect client = grpMagnify->ClientRect();
+    panMagnifyTop = Place<TPanel>(grpMagnify, client.left(), client.top(), client.width(), 20);
+    panMagnifyTop->SetBottomLine(true);
+    auto makeSwatch = [this](int left, const QString& hint) {
+        auto* s = Place<TStaticText>(panMagnifyTop, left, 1, 13, 13);
+        s->SetBorderStyle(TStaticBorderStyle::sbsSunken);
+        s->SetTabStop(true);
+        s->setToolTip(hint);
+        return s;
+    };
+    auto makeCheck = [this](const QString& caption, const QString& hint, int left, int width, bool checked) {
+        auto* c = Place<TCheckBox>(panMagnifyTop, left, 0, width, 16);
+        c->setText(caption);
+        c->setToolTip(hint);
+        c->setFont(MakeFont(kArial, -11));
+        c->SetChecked(checked);
+        return c;
+    };
+    txtHiLite = makeSwatch(9, QStringLiteral("Change HiLite Color"));
+    txtHiLite->OnClick = [this](QObject*) { txtHiLiteClick(); };
+    chkHiLite = makeCheck(QStringLiteral("Hi-&Lite"), QStringLiteral("Show HiLite in Magnification Area"), 22, 50, true);
+    chkHiLite->OnClick = [this](QObject*) { chkHiLiteClick(); };
+    txtGrid = makeSwatch(79, QStringLiteral("Change Grid Color"));
+    txtGrid->OnClick = [this](QObject*) { txtGridClick(); };
+    chkGrid = makeCheck(QStringLiteral("&Grid"), QStringLiteral("Show Grid in Magnification Area"), 92, 42, false);
+    chkGrid->OnClick = [this](QObject*) { chkGridClick(); };
+
+    lblPoint = Place<TLabel>(panMagnifyTop, 142, 0, 32, 14);
+    lblPoint->setFont(MakeFont(kArial, -11));
+    lblPoint->SetCaption(QStringLiteral("Point 1"));
+    lblPoint->setToolTip(QStringLiteral("Magnifier Color Sample Size in Pixels"));
+    trkPoint = Place<TTrackBar>(panMagnifyTop, 173, 0, 23, 16);
+    trkPoint->SetRange(0, 2);
+    trkPoint->SetPageSize(1);
+    trkPoint->SetPosition(0);
+    trkPoint->OnChange = [this](QObject*) { trkPointChange(); };
+
+    lblZoom = Place<TLabel>(panMagnifyTop, 202, 0, 18, 14);
+    lblZoom->setFont(MakeFont(kArial, -11));
+    lblZoom->setToolTip(QStringLiteral("Magnification Factor"));
+    trkZoom = Place<TTrackBar>(panMagnifyTop, 219, 0, 50, 16);
+    trkZoom->SetRange(1, 36);
+    trkZoom->SetPageSize(20);
+    trkZoom->SetFrequency(5);
+    trkZoom->SetPosition(6);
+    trkZoom->OnChange = [this](QObject*) { trkZoomChange(); };
+
+    pntMagnify = new TMagnifier(FPlatform, grpMagnify);
+    pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), client.height() - 20);
+    pntMagnify->SetColor(clSilver);
+    pntMagnify->SetMagnification(10);
+    pntMagnify->SetPointSize(1);
+    pntMagnify->SetHiLite(true);
+    pntMagnify->SetHiLiteColor(clMaroon);
+    pntMagnify->SetGrid(false);
+    pntMagnify->SetGridColor(clNavy);
+    pntMagnify->SetCurColor(0xFFFFFFFFu);
+    pntMagnify->SetSmooth(false);
+}
+
+int TfrmMain::Left() const { return pos().x(); }
+int TfrmMain::Top() const { return pos().y(); }
+void TfrmMain::SetLeft(int v) { move(v, pos().y()); }
+void TfrmMain::SetTop(int v) { move(pos().x(), v); }
+
+void TfrmMain::SetWidth(int v)
+{
+    int w = v, h = Height();
+    bool ok = true;
+    FormCanResize(w, h, ok);
+    if (ok)
+        resize(std::max(0, w - NonClientWidth), height());
+}
+
+void TfrmMain::SetHeight(int v) { resize(width(), std::max(0, v - NonClientHeight)); }
+
+void TfrmMain::FormCanResize(int& NewWidth, int&, bool&)
+{
+    if (NewWidth < MinFormWidth)
+        NewWidth = MinFormWidth;
+}
+
+void TfrmMain::AlignControls()
+{
+    if (FAligning)
+        return;
+    FAligning = true;
+    const int innerWidth = std::max(0, width() - 2 * BorderWidth);
+    int y = BorderWidth;
+    for (TGroupBox* box : {grpPalettes, grpChips, grpColor, grpMixer}) {
+        box->setGeometry(BorderWidth, y, innerWidth, box->height());
+        y += box->height();
+    }
+    const int statusTop = std::max(y, height() - BorderWidth - statusBar->height());
+    statusBar->setGeometry(BorderWidth, statusTop, innerWidth, statusBar->height());
+    grpMagnify->setGeometry(BorderWidth, y, innerWidth, std::max(0, statusTop - y));
+    const QRect client = grpMagnify->ClientRect();
+    panMagnifyTop->setGeometry(client.left(), client.top(), client.width(), 20);
+    pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), std::max(0, client.height() - 20));
+    FAligning = false;
+}
+
+void TfrmMain::SetBoxHeight(TGroupBox* Box, int Height)
+{
+    Box->resize(Box->width(), Height);
+    AlignControls();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent*) { AlignControls(); }
+
+void TfrmMain::FormCreate()
+{
+    // 1. Every panel starts expanded.
+    for (TImage* img : {imgTogglePalettes, imgToggleChips, imgToggleColor, imgToggleMixer, imgToggleMagnify})
+        img->SetPicture(imgListToggle[1]);
+    // 2. No chip is current until the first selection.
+    CurrentChip = txtToken;
+    // 3. Double buffering: every Qt widget paints through a back buffer already.
+    // 4. The design width is the narrowest the window may become.
+    MinFormWidth = Width();
+    setMinimumWidth(MinFormWidth - NonClientWidth);
+    // 5. The Magnify strip's swatches show the magnifier's colours.
+    txtHiLite->SetColor(pntMagnify->HiLiteColor());
+    txtGrid->SetColor(pntMagnify->GridColor());
+    // 6. Minimise and restore.
+    if (TApplication* app = Application()) {
+        app->OnMinimize = [this](QObject*) { AppMinimize(); };
+        app->OnRestore = [this](QObject*) { AppRestore(); };
+        app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
+    }
+    // 7. and 8. The saved window bounds.
+    Options = std::make_unique<TTintwiseOptions>(OptionsFileName());
+    SetLeft(Options->X);
+    SetTop(Options->Y);
+    SetWidth(Options->Width);
+    SetHeight(Options->Height);
+    // 9. Panels saved collapsed start collapsed; the saved height already allows for them.
+    const std::array<std::pair<TImage*, bool>, 5> panels{{{imgTogglePalettes, Options->Panel1Closed},
+                                                          {imgToggleChips, Options->Panel2Closed},
+                                                          {imgToggleColor, Options->Panel3Closed},
+                                                          {imgToggleMixer, Options->Panel4Closed},
+                                                          {imgToggleMagnify, Options->Panel5Closed}}};
+    for (const auto& [image, closed] : panels)
+        if (closed)
+            TogglePanel(image, false);
+    // 10. The palettes.
+    try {
+        PaletteDocument = TPaletteDocument::LoadFromFile(PalettesFileName());
+    } catch (const std::exception&) {
+        PaletteDocument.reset();
+        ShowPaletteError();
+    }
+    // 11. The first palette into the chips (which makes chip 1 current).
+    FillPaletteList();
+    // Without palettes no chip was selected; select chip 1 so that the chip with the current mark is the
+    // one that follows the screen.
+    if (CurrentChip == txtToken)
+        SelectChip(1);
+    // 12. The magnification from the zoom slider; focus to chip 1.
+    trkZoomChange();
+}
+
+void TfrmMain::FormClose()
+{
+    if (FClosed)
+        return;
+    FClosed = true;
+    timTintwise->SetEnabled(false);
+    StorePalette();
+    SavePalettes();
+    Options->X = Left();
+    Options->Y = Top();
+    Options->Width = Width();
+    Options->Height = Height();
+    Options->Panel1Closed = grpPalettes->height() == CollapsedHeight;
+    Options->Panel2Closed = grpChips->height() == CollapsedHeight;
+    Options->Panel3Closed = grpColor->height() == CollapsedHeight;
+    Options->Panel4Closed = grpMixer->height() == CollapsedHeight;
+    Options->Panel5Closed = grpMagnify->height() == CollapsedHeight;
+    Options->Save();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    e->accept();
+}
+
+void TfrmMain::AppMinimize()
+{
+    timTintwise->SetEnabled(false);
+    if (TApplication* app = Application())
+        app->SetTitle(QStringLiteral("Tintwise"));
+}
+
+void TfrmMain::AppRestore() { timTintwise->SetEnabled(true); }
+
+void TfrmMain::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange) {
+        const bool minimized = isMinimized();
+        if (minimized != FMinimized) {
+            FMinimized = minimized;
+            if (TApplication* app = Application()) {
+                if (minimized)
+                    app->Minimized();
+                else
+                    app->Restored();
+            }
+        }
+    }
+    QWidget::changeEvent(e);
+}
+
+void TfrmMain::statusBarClick()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QString::fromLatin1(kWebSiteHost));
+    const QString pathAndQuery = QString::fromLatin1(kWebLinkPath);
+    const qsizetype q = pathAndQuery.indexOf(u'?');
+    url.setPath(pathAndQuery.left(q));
+    url.setQuery(pathAndQuery.mid(q + 1));
+    FPlatform.OpenUrl(url);
+}
+
+QString TfrmMain::PalettesFileName() const { return QDir(FDataFolder).filePath(QStringLiteral("palettes.xml")); }
+QString TfrmMain::OptionsFileName() const { return QDir(FDataFolder).filePath(QStringLiteral("Tintwise.ini")); }
+
+} // namespace tw

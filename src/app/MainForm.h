@@ -1,0 +1,246 @@
+#pragma once
+// The program's one window: five collapsible panels (palettes, chips, colour readout, mixers, magnifier)
+// above a status bar, driven by a 10 ms sampling timer. Its member functions are defined in files by
+// concern: MainForm.cpp (controls, start-up and close, minimise/restore, status link), MainPanels.cpp,
+// MainKeyboard.cpp, MainSampling.cpp, MainChips.cpp, MainReadout.cpp, MainEntry.cpp, MainPalettes.cpp
+// and MainMixers.cpp.
+#include "toolkit/Color.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Events.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+namespace tw {
+
+class TPlatform;
+class TMagnifier;
+class TTintwiseOptions;
+class TPaletteDocument;
+class TGroupBox;
+class TImage;
+class TStaticText;
+class TLabel;
+class TEdit;
+class TSpeedButton;
+class TPanel;
+class TCheckBox;
+class TTrackBar;
+class TPageControl;
+class TComboBox;
+class TStatusBar;
+class TTimer;
+class THColorPicker;
+class TSColorPicker;
+class TVColorPicker;
+
+// The web site the status bar links to; the path and query are fixed.
+inline constexpr const char* kWebSiteHost = "tintwise.org";
+inline constexpr const char* kWebLinkPath = "/link.asp?app=Tintwise&ver=4&minorver=1";
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window from its design and runs FormCreate. The two files live in `dataFolder`
+    // (normally the program's folder).
+    TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Bounds as the settings file keeps them: the outer window, a 4-pixel frame at the sides and bottom
+    // and a 24-pixel caption included, whatever decorations the desktop adds.
+    static constexpr int NonClientWidth = 8;
+    static constexpr int NonClientHeight = 28;
+    static constexpr int DesignWidth = 284;
+    static constexpr int DesignHeight = 639;
+    static constexpr int BorderWidth = 1;
+    static constexpr int CollapsedHeight = 11;
+    static constexpr int FallbackHeight = 86;
+    int Left() const;
+    int Top() const;
+    int Width() const { return width() + NonClientWidth; }
+    int Height() const { return height() + NonClientHeight; }
+    void SetLeft(int v);
+    void SetTop(int v);
+    void SetWidth(int v);
+    void SetHeight(int v);
+    QString Caption() const { return windowTitle(); }
+
+    // ---- the form's components ----
+    TGroupBox* grpPalettes = nullptr;
+    TGroupBox* grpChips = nullptr;
+    TGroupBox* grpColor = nullptr;
+    TGroupBox* grpMixer = nullptr;
+    TGroupBox* grpMagnify = nullptr;
+    TImage* imgTogglePalettes = nullptr;
+    TImage* imgToggleChips = nullptr;
+    TImage* imgToggleColor = nullptr;
+    TImage* imgToggleMixer = nullptr;
+    TImage* imgToggleMagnify = nullptr;
+    std::array<QPixmap, 2> imgListToggle; // 0: collapsed panel (arrow down), 1: expanded (arrow up)
+
+    TComboBox* cboPalettes = nullptr;
+    TSpeedButton* cmdNew = nullptr;
+    TSpeedButton* cmdEdit = nullptr;
+    TSpeedButton* cmdDelete = nullptr;
+
+    std::array<TStaticText*, 16> txtColor{}; // txtColor1 .. txtColor16 at indexes 0 .. 15
+    TLabel* lblCtrlH = nullptr;
+
+    TStaticText* txtColorCurrent = nullptr;
+    TEdit* txtDecRGB = nullptr;
+    TEdit* txtRGB = nullptr;
+    TSpeedButton* cmdSnap = nullptr;
+    TSpeedButton* cmdCopyDec = nullptr;
+    TSpeedButton* cmdCopy = nullptr;
+    TSpeedButton* cmdHash = nullptr;
+    TStaticText* txtToken = nullptr;
+
+    TPageControl* pagesMixer = nullptr;
+    QWidget* tabHex = nullptr;
+    QWidget* tabRainbow = nullptr;
+    QWidget* tabHue = nullptr;
+    QWidget* tabSliders = nullptr;
+    THColorPicker* HueColorPicker = nullptr;
+    TSColorPicker* SatColorPicker = nullptr;
+    TVColorPicker* ValColorPicker = nullptr;
+    TVColorPicker* RedColorPicker = nullptr;
+    TVColorPicker* GreenColorPicker = nullptr;
+    TVColorPicker* BlueColorPicker = nullptr;
+    TPanel* panColorValues = nullptr;
+    TEdit* txtHue = nullptr;
+    TEdit* txtSaturation = nullptr;
+    TEdit* txtValue = nullptr;
+    TEdit* txtDecR = nullptr;
+    TEdit* txtDecG = nullptr;
+    TEdit* txtDecB = nullptr;
+    TPanel* panCMYK = nullptr;
+    TLabel* lblCyan = nullptr;
+    TLabel* lblMagenta = nullptr;
+    TLabel* lblYellow = nullptr;
+    TLabel* lblBlack = nullptr;
+
+    TPanel* panMagnifyTop = nullptr;
+    TStaticText* txtHiLite = nullptr;
+    TCheckBox* chkHiLite = nullptr;
+    TStaticText* txtGrid = nullptr;
+    TCheckBox* chkGrid = nullptr;
+    TLabel* lblPoint = nullptr;
+    TTrackBar* trkPoint = nullptr;
+    TLabel* lblZoom = nullptr;
+    TTrackBar* trkZoom = nullptr;
+    TMagnifier* pntMagnify = nullptr;
+
+    TStatusBar* statusBar = nullptr;
+    TTimer* timTintwise = nullptr;
+
+    // Dialogs, replaceable so that tests can answer them.
+    TInputQuery InputQueryDialog;
+    TColorQuery ColorDialog;
+
+    // ---- state of the window (one of each for its life) ----
+    std::unique_ptr<TTintwiseOptions> Options;
+    std::unique_ptr<TPaletteDocument> PaletteDocument;
+    TStaticText* CurrentChip = nullptr;
+    int MinFormWidth = 0;
+    bool TrackingHSLSliders = false;
+    bool TrackingRGBSliders = false;
+    bool TrackingHexColorPicker = false;
+    bool TrackingHSLColorPicker = false;
+    bool TrackingSLHColorPicker = false;
+
+    // ---- start-up, close, window ----
+    void FormCreate();
+    void FormClose();
+    // Narrower than the design width is refused; any height is accepted.
+    void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
+    void AppMinimize();
+    void AppRestore();
+    void statusBarClick();
+
+    // ---- panels ----
+    void imgTogglerClick(QObject* Sender);
+    void TogglePanel(TImage* Image, bool AdjustWindow);
+
+    // ---- keyboard ----
+    void FormKeyDown(std::uint16_t& Key, TShiftState Shift);
+    // A navigation key the focused control did not use.
+    void HandleDialogKey(std::uint16_t Key, TShiftState Shift);
+
+    // ---- sampling loop ----
+    void timTintwiseTimer();
+    void SampleCurrentColor();
+    bool IsOwnWindowActive();
+
+    // ---- chips ----
+    TStaticText* ChipByIndex(int Index) const;
+    void SelectChip(int Index);
+    bool IsChipGrabbed(int Index) const;
+    void SetGrabbed(bool Grab);
+    void ToggleGrab();
+    void ClearChips();
+    void txtColorClick(QObject* Sender);
+
+    // ---- readout ----
+    void UpdateColorReadout(bool Force);
+    // Gives the current colour to the mixers (the HSV sliders and numbers, then the visible page's mixer).
+    void SyncMixers();
+
+    // ---- entry, copy, snap, Magnify strip ----
+    void txtRGBKeyUp();
+    void txtDecRGBKeyUp();
+    void txtDecPartialKeyUp();
+    void cmdCopyClick();
+    void cmdCopyDecClick();
+    static int SnapComponent(int Value);
+    void cmdSnapClick();
+    void chkHiLiteClick();
+    void chkGridClick();
+    void txtHiLiteClick();
+    void txtGridClick();
+    void trkPointChange();
+    void trkZoomChange();
+    void FocusChip1();
+
+    // ---- palettes ----
+    void ShowPaletteError();
+    void SavePalettes();
+    void FillPaletteList();
+    void LoadPalette();
+    void StorePalette();
+    void cboPalettesEnter();
+    void cboPalettesChange();
+    void cmdNewClick();
+    void cmdEditClick();
+    void cmdDeleteClick();
+    QString PalettesFileName() const;
+    QString OptionsFileName() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void CreateControls();
+    void CreatePalettesPanel();
+    void CreateChipsPanel();
+    void CreateColorPanel();
+    void CreateMixerPanel();
+    void CreateSlidersPage();
+    void CreateMagnifyPanel();
+    void CreateToggleImages();
+    // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.
+    void AlignControls();
+    void SetBoxHeight(TGroupBox* Box, int Height);
+
+    TPlatform& FPlatform;
+    QString FDataFolder;
+    bool FAligning = false;
+    bool FClosed = false;
+    bool FMinimized = false;
+};
+
+} // namespace tw

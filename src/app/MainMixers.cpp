@@ -1,0 +1,47 @@
+// The Mixer panel: the pages and the six sliders of the Sliders page.
+#include "app/MainForm.h"
+
+#include "pickers/HColorPicker.h"
+#include "pickers/SColorPicker.h"
+#include "pickers/VColorPicker.h"
+#include "platform/Platform.h"
+#include "toolkit/PageControl.h"
+
+namespace tw {
+
+void TfrmMain::CreateSlidersPage()
+{
+    auto place = [this](TkvTrackBarPicker* slider, int left, const QString& hint) {
+        slider->setParent(tabSliders);
+        slider->setGeometry(left, 26, 26, 143);
+        slider->SetLayout(lyVertical);
+        slider->SetNewArrowStyle(true);
+        slider->SetHintFormat(hint);
+        slider->SetPointer(&FPlatform);
+    };
+    HueColorPicker = new THColorPicker(tabSliders);
+    place(HueColorPicker, 10, QStringLiteral("Hue: %h"));
+    SatColorPicker = new TSColorPicker(tabSliders);
+    place(SatColorPicker, 41, QStringLiteral("Saturation: %s"));
+    SatColorPicker->SetSaturation(0);
+    SatColorPicker->SetSelectedColor(clWhite);
+    ValColorPicker = new TVColorPicker(tabSliders);
+    place(ValColorPicker, 72, QStringLiteral("Value: %v"));
+    ValColorPicker->SetSelectedColor(clWhite);
+    const std::array<std::pair<TVColorPicker**, int>, 3> channels{
+        {{&RedColorPicker, 0}, {&GreenColorPicker, 120}, {&BlueColorPicker, 240}}};
+    int left = 103;
+    for (const auto& [slider, hue] : channels) {
+        *slider = new TVColorPicker(tabSliders);
+        place(*slider, left, QStringLiteral("Value: %v"));
+        (*slider)->SetHue(hue);
+        (*slider)->SetSaturation(255);
+        left += 31;
+    }
+}
+
+// The mixers follow the current colour once they are wired to the chips; until then the readout's call
+// here has nothing to give them.
+void TfrmMain::SyncMixers() {}
+
+} // namespace tw

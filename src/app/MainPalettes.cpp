@@ -1,0 +1,157 @@
+// The palette list and its commands, and palettes.xml. Each document step runs in its own guard: an error
+// ends that step, leaves what it did, and shows the error item; the command goes on after the guard.
+#include "app/MainForm.h"
+
+#include "persistence/PaletteDocument.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/StaticText.h"
+
+namespace tw {
+
+namespace {
+
+const QString kPaletteError = QStringLiteral("Error loading Palettes.xml");
+
+QString WithoutAmpersands(QString name) { return name.remove(u'&'); }
+
+} // namespace
+
+// Runs `step`; any error in it shows the error item instead of the list.
+template <typename Step>
+static void Guarded(TfrmMain& form, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+        form.ShowPaletteError();
+    }
+}
+
+static TPaletteDocument& Document(const std::unique_ptr<TPaletteDocument>& doc)
+{
+    if (!doc)
+        throw EPaletteError(kPaletteError);
+    return *doc;
+}
+
+void TfrmMain::ShowPaletteError()
+{
+    cboPalettes->clear();
+    cboPalettes->addItem(kPaletteError);
+    cboPalettes->SetItemIndex(0);
+}
+
+void TfrmMain::SavePalettes()
+{
+    if (!PaletteDocument)
+        return;
+    Guarded(*this, [&] { PaletteDocument->Save(PalettesFileName()); });
+}
+
+void TfrmMain::FillPaletteList()
+{
+    Guarded(*this, [&] {
+        cboPalettes->clear();
+        for (const TPalette& palette : Document(PaletteDocument).Palettes())
+            cboPalettes->addItem(palette.Name());
+        if (cboPalettes->count() > 0)
+            cboPalettes->SetItemIndex(0);
+        LoadPalette();
+    });
+}
+
+void TfrmMain::LoadPalette()
+{
+    Guarded(*this, [&] {
+        ClearChips();
+        const QString selected = cboPalettes->Text();
+        for (const TPalette& palette : Document(PaletteDocument).Palettes()) {
+            if (palette.Name() != selected)
+                continue;
+            int k = 0;
+            palette.ReadColors([&](TColor color) {
+                SelectChip(++k);
+                CurrentChip->SetColor(color);
+                SetGrabbed(true);
+            });
+            SelectChip(1);
+        }
+    });
+}
+
+void TfrmMain::StorePalette()
+{
+    Guarded(*this, [&] {
+        const QString selected = cboPalettes->Text();
+        std::vector<TColor> colors;
+        for (int i = 1; i <= 16; ++i)
+            if (IsChipGrabbed(i))
+                colors.push_back(ChipByIndex(i)->Color());
+        for (TPalette& palette : Document(PaletteDocument).Palettes())
+            if (palette.Name() == selected)
+                palette.StoreColors(colors);
+    });
+}
+
+void TfrmMain::cboPalettesEnter()
+{
+    StorePalette();
+    SavePalettes();
+}
+
+void TfrmMain::cboPalettesChange()
+{
+    LoadPalette();
+    FocusChip1();
+}
+
+void TfrmMain::cmdNewClick()
+{
+    StorePalette();
+    SavePalettes();
+    QString name;
+    if (!InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a name for the new Palette"), name))
+        return;
+    name = WithoutAmpersands(name);
+    Guarded(*this, [&] { Document(PaletteDocument).AppendPalette(name); });
+    SavePalettes();
+    cboPalettes->addItem(name);
+    cboPalettes->SetItemIndex(cboPalettes->count() - 1);
+    ClearChips();
+    FocusChip1();
+}
+
+void TfrmMain::cmdEditClick()
+{
+    const int index = cboPalettes->ItemIndex();
+    const QString selected = cboPalettes->Text();
+    QString answer = selected;
+    if (InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a new name for the Palette"), answer)) {
+        answer = WithoutAmpersands(answer);
+        Guarded(*this, [&] {
+            for (TPalette& palette : Document(PaletteDocument).Palettes())
+                if (palette.Name() == selected)
+                    palette.SetName(answer);
+        });
+        SavePalettes();
+    }
+    // With nothing selected there is no palette to rename, and the list is left as it is.
+    if (index >= 0 && index < cboPalettes->count()) {
+        cboPalettes->setItemText(index, answer);
+        cboPalettes->SetItemIndex(index);
+    }
+    FocusChip1();
+}
+
+void TfrmMain::cmdDeleteClick()
+{
+    StorePalette();
+    SavePalettes();
+    const QString selected = cboPalettes->Text();
+    Guarded(*this, [&] { Document(PaletteDocument).RemovePalettes(selected); });
+    SavePalettes();
+    FillPaletteList();
+    FocusChip1();
+}
+
+} // namespace tw

@@ -1,0 +1,92 @@
+// The five collapsible panels: the toggle buttons in their captions and the window's height following.
+#include "app/MainForm.h"
+
+#include "toolkit/GroupBox.h"
+#include "toolkit/Image.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// A 9 x 9 round blue button with a white arrow, pointing down (collapsed) or up (expanded).
+QPixmap ToggleGlyph(bool arrowUp)
+{
+    QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(QPointF(3.5, 3.0), 6.0);
+    shade.setColorAt(0.0, QColor(0x6C, 0xA6, 0xF0));
+    shade.setColorAt(1.0, QColor(0x1F, 0x4F, 0xB4));
+    p.setPen(QColor(0x17, 0x3C, 0x8C));
+    p.setBrush(shade);
+    p.drawEllipse(QRectF(0.5, 0.5, 8.0, 8.0));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    // A three-row triangle centred in the button.
+    const int rows[3] = {arrowUp ? 3 : 5, 4, arrowUp ? 5 : 3};
+    const int halfWidths[3] = {arrowUp ? 0 : 2, 1, arrowUp ? 2 : 0};
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(4 - halfWidths[i], rows[i], 2 * halfWidths[i] + 1, 1);
+    p.end();
+    return QPixmap::fromImage(img);
+}
+
+} // namespace
+
+void TfrmMain::CreateToggleImages()
+{
+    imgListToggle = {ToggleGlyph(false), ToggleGlyph(true)};
+    auto makeToggle = [this](TGroupBox* box) {
+        auto* img = new TImage(box);
+        img->setGeometry(56, 2, 9, 9);
+        img->setToolTip(QStringLiteral("Click to Toggle Panel"));
+        img->OnClick = [this](QObject* s) { imgTogglerClick(s); };
+        img->raise();
+        return img;
+    };
+    imgTogglePalettes = makeToggle(grpPalettes);
+    imgToggleChips = makeToggle(grpChips);
+    imgToggleColor = makeToggle(grpColor);
+    imgToggleMixer = makeToggle(grpMixer);
+    imgToggleMagnify = makeToggle(grpMagnify);
+}
+
+void TfrmMain::imgTogglerClick(QObject* Sender)
+{
+    auto* image = qobject_cast<TImage*>(Sender);
+    if (!image)
+        throw std::invalid_argument("Invalid class typecast");
+    TogglePanel(image, true);
+}
+
+void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
+{
+    auto* box = qobject_cast<TGroupBox*>(Image->parentWidget());
+    if (!box)
+        throw std::invalid_argument("Invalid class typecast");
+    if (Image->Tag() == 1) {
+        Image->SetTag(0);
+        SetBoxHeight(box, box->Tag());
+        Image->SetPicture(imgListToggle[1]);
+        if (AdjustWindow)
+            SetHeight(Height() + box->Tag() - CollapsedHeight);
+    } else {
+        Image->SetTag(1);
+        const int lost = box->height() - CollapsedHeight;
+        box->SetTag(box->height() == CollapsedHeight ? FallbackHeight : box->height());
+        SetBoxHeight(box, CollapsedHeight);
+        Image->SetPicture(imgListToggle[0]);
+        // The window loses what the box lost. (A box squeezed to the collapsed height loses nothing, though it
+        // remembers the fallback height for its next expansion.)
+        if (AdjustWindow)
+            SetHeight(Height() - lost);
+    }
+}
+
+} // namespace tw

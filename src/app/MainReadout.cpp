@@ -1,0 +1,75 @@
+// The current colour in every notation: fields, colour box, caption and title, mixers, CMYK.
+#include "app/MainForm.h"
+
+#include "magnifier/Magnifier.h"
+#include "toolkit/Application.h"
+#include "toolkit/Conversions.h"
+#include "toolkit/Edit.h"
+#include "toolkit/Label.h"
+#include "toolkit/Numbers.h"
+#include "toolkit/SpeedButton.h"
+#include "toolkit/StaticText.h"
+
+#include <algorithm>
+
+namespace tw {
+
+namespace {
+
+QString Hex2(std::uint32_t v) { return IntToHex(std::int64_t(v), 2); }
+
+} // namespace
+
+void TfrmMain::UpdateColorReadout(bool Force)
+{
+    // 1. A grabbed chip keeps what the last forced readout showed.
+    if (CurrentChip->Tag() != 0 && !Force)
+        return;
+    const std::uint32_t R = pntMagnify->Red(), G = pntMagnify->Green(), B = pntMagnify->Blue();
+    const std::uint32_t C = pntMagnify->CurColor();
+    // 2. - 4. The number fields.
+    txtDecB->SetText(IntToStr(B));
+    txtDecG->SetText(IntToStr(G));
+    txtDecR->SetText(IntToStr(R));
+    txtDecRGB->SetText(IntToStr(C));
+    txtRGB->SetText(Hex2(R) + Hex2(G) + Hex2(B));
+    // 5. - 6. The chip and the colour box.
+    CurrentChip->SetColor(StringToColor(QStringLiteral("$00") + Hex2(B) + Hex2(G) + Hex2(R)));
+    txtColorCurrent->SetColor(CurrentChip->Color());
+    // 7. Snapping is offered for a grabbed colour that is not web-safe.
+    cmdSnap->SetVisible(CurrentChip->Tag() != 0 && !pntMagnify->WebSafe());
+    // 8. - 9. Name and web-safe mark.
+    if (pntMagnify->WebSafe())
+        txtColorCurrent->SetCaption(pntMagnify->ColorName() + QStringLiteral("\r\n\r\nWebSafe"));
+    else
+        txtColorCurrent->SetCaption(pntMagnify->ColorName());
+    txtColorCurrent->SetFontColor(pntMagnify->DarkColor() ? clWhite : clBlack);
+    // 10. Window caption and task-bar title.
+    const QString caption = QStringLiteral("Tintwise - ") + txtRGB->Text();
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    if (TApplication* app = Application())
+        app->SetTitle(QStringLiteral("Tintwise - ") + txtRGB->Text());
+    // 11. The mixers.
+    SyncMixers();
+    // 12. CMYK, each figure stored as a 32-bit float.
+    const float cP = float(1.0 - double(R) / 255.0);
+    const float mP = float(1.0 - double(G) / 255.0);
+    const float yP = float(1.0 - double(B) / 255.0);
+    float c, m, y, k;
+    if (cP == 1.0f && mP == 1.0f && yP == 1.0f) {
+        c = m = y = 0.0f;
+        k = 1.0f;
+    } else {
+        k = std::min({cP, mP, yP});
+        c = float((double(cP) - k) / (1.0 - k));
+        m = float((double(mP) - k) / (1.0 - k));
+        y = float((double(yP) - k) / (1.0 - k));
+    }
+    lblCyan->SetCaption(IntToStr(Round(double(c) * 100.0)));
+    lblYellow->SetCaption(IntToStr(Round(double(y) * 100.0)));
+    lblMagenta->SetCaption(IntToStr(Round(double(m) * 100.0)));
+    lblBlack->SetCaption(IntToStr(Round(double(k) * 100.0)));
+}
+
+} // namespace tw

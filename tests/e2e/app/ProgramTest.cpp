@@ -1,0 +1,251 @@
+// The real program on a private X server: real pixels under a real pointer, real keys, the real
+// clipboard, and the two files on disk after a close the way a window manager asks for it.
+#include "support/Xvfb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace twtest {
+
+namespace {
+
+// A connection of the test's own: solid colour blocks on the screen and window-manager messages.
+class XClient {
+public:
+    explicit XClient(const QString& display) : FConnection(xcb_connect(display.toLatin1().constData(), nullptr))
+    {
+        FScreen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+    }
+    ~XClient() { xcb_disconnect(FConnection); }
+
+    // An override-redirect window of one colour (0xRRGGBB), above everything else.
+    void Block(int x, int y, int w, int h, std::uint32_t rgb)
+    {
+        const xcb_window_t win = xcb_generate_id(FConnection);
+        const std::uint32_t values[] = {rgb, 1};
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, win, FScreen->root, std::int16_t(x), std::int16_t(y),
+                          std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, FScreen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(FConnection, win);
+        xcb_flush(FConnection);
+    }
+
+    // What a window manager sends when the user closes a window.
+    void RequestClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = window;
+        ev.type = Atom("WM_PROTOCOLS");
+        ev.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(FConnection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(FConnection);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(strlen(name)), name),
+                                        nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+
+    xcb_connection_t* FConnection;
+    xcb_screen_t* FScreen;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    XvfbServer Server{1280, 800};
+    QTemporaryDir Folder;
+    QProcess Program;
+    QString Window; // X id of the main window, in decimal
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(Server.Display().isEmpty()) << "Xvfb did not start";
+        const QString binary = qEnvironmentVariable("TINTWISE_BINARY_DIR") + QStringLiteral("/Tintwise");
+        ASSERT_TRUE(QFile::copy(binary, Folder.filePath(QStringLiteral("Tintwise"))));
+    }
+
+    void TearDown() override
+    {
+        if (Program.state() != QProcess::NotRunning) {
+            Program.kill();
+            Program.waitForFinished();
+        }
+    }
+
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(Folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray Read(const QString& name)
+    {
+        QFile f(Folder.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString Tool(const QString& program, const QStringList& args)
+    {
+        return RunWithDisplay(Server.Display(), program, args).trimmed();
+    }
+    QString Xdo(const QStringList& args) { return Tool(QStringLiteral("xdotool"), args); }
+
+    void Start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), Server.Display());
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        Program.setProcessEnvironment(env);
+        Program.setProcessChannelMode(QProcess::ForwardedChannels);
+        Program.start(Folder.filePath(QStringLiteral("Tintwise")), {});
+        ASSERT_TRUE(Program.waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (Window.isEmpty() && t.elapsed() < 20000) {
+            Window = Xdo({"search", "--name", "^Tintwise - "}).section(u'\n', 0, 0);
+            QThread::msleep(100);
+        }
+        ASSERT_FALSE(Window.isEmpty()) << "the window did not appear";
+        // No window manager here: give our window the keyboard as a click would.
+        Xdo({"windowfocus", "--sync", Window});
+    }
+
+    // Waits until the window caption reads `caption`; returns the last caption seen.
+    QString WaitForCaption(const QString& caption, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        QString now;
+        do {
+            now = Xdo({"getwindowname", Window});
+            if (now == caption)
+                break;
+            QThread::msleep(30);
+        } while (t.elapsed() < ms);
+        return now;
+    }
+    QString Clipboard(const QString& expected)
+    {
+        QElapsedTimer t;
+        t.start();
+        QString now;
+        do {
+            now = Tool(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+            if (now == expected)
+                break;
+            QThread::msleep(50);
+        } while (t.elapsed() < 5000);
+        return now;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramTest, TheCaptionFollowsThePointerAndTheKeysWork)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    Start();
+
+    Xdo({"mousemove", "--sync", "650", "350"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    Xdo({"mousemove", "--sync", "750", "350"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+
+    // Right nudges the real pointer one pixel, over the edge between the blocks.
+    Xdo({"mousemove", "--sync", "699", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    Xdo({"key", "Right"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+    EXPECT_TRUE(Xdo({"getmouselocation"}).startsWith(QStringLiteral("x:700 y:350")));
+
+    // Ctrl+G freezes the caption while the pointer moves; F2 makes chip 2 current, which follows again.
+    Xdo({"key", "ctrl+g"});
+    Xdo({"mousemove", "--sync", "650", "350"});
+    QThread::msleep(300);
+    EXPECT_EQ(Xdo({"getwindowname", Window}), QStringLiteral("Tintwise - FF8000"));
+    Xdo({"key", "F2"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+
+    // Copy as hexadecimal and as decimal, through the buttons' accelerators.
+    Xdo({"key", "alt+c"});
+    EXPECT_EQ(Clipboard(QStringLiteral("1E90FF")), QStringLiteral("1E90FF"));
+    Xdo({"key", "alt+o"});
+    EXPECT_EQ(Clipboard(QStringLiteral("16748574")), QStringLiteral("16748574"));
+    // With "#" down (a click on it, after grabbing so that the pointer may leave the colour).
+    Xdo({"key", "ctrl+g"});
+    Xdo({"mousemove", "--sync", "161", "181", "click", "1"});
+    Xdo({"mousemove", "--sync", "750", "350"});
+    Xdo({"key", "alt+c"});
+    EXPECT_EQ(Clipboard(QStringLiteral("#1E90FF")), QStringLiteral("#1E90FF"));
+}
+
+TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
+{
+    Write(QStringLiteral("palettes.xml"),
+          "<?xml version=\"1.0\"?>\r\n<!-- mine -->\r\n<Palettes>\r\n"
+          "  <Palette name=\"Kept\">\r\n    <Color COLOR=\"#102030\"/>\r\n  </Palette>\r\n</Palettes>\r\n");
+    Write(QStringLiteral("Tintwise.ini"), "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\n");
+    Start();
+    Xdo({"mousemove", "--sync", "900", "600"});
+    XClient(Server.Display()).RequestClose(xcb_window_t(Window.toULong()));
+    ASSERT_TRUE(Program.waitForFinished(20000));
+    EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Program.exitCode(), 0);
+
+    // The loaded palette was stored back from its grabbed chip; what stood before the root is gone.
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")),
+              QByteArray("<Palettes>\r\n  <Palette name=\"Kept\"><Color COLOR=\"#102030\"></Color></Palette>\r\n"
+                         "</Palettes>\r\n"));
+    const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.startsWith("[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\nWidth=284\r\n"))
+        << ini.toStdString();
+    EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=0\r\n\r\n"));
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+TEST(ProgramWithoutDisplay, SaysSoPlainlyAndExitsNonZero)
+{
+    QTemporaryDir folder;
+    const QString binary = qEnvironmentVariable("TINTWISE_BINARY_DIR") + QStringLiteral("/Tintwise");
+    for (const QString& display : {QStringLiteral(":987"), QString()}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder.path());
+        p.start(binary, {});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << display.toStdString();
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("X display"))) << err.toStdString();
+    }
+}
+
+} // namespace twtest

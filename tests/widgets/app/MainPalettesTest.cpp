@@ -1,0 +1,273 @@
+// Palettes in the chips, the palette commands, and what start-up and close keep in the two files.
+#include "MainFixture.h"
+
+#include "toolkit/ComboBox.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Image.h"
+#include "toolkit/Label.h"
+
+#include <QFileInfo>
+
+using namespace tw;
+
+namespace twtest {
+
+namespace {
+
+class PalettesTest : public MainFormTest {
+protected:
+    QStringList Items() const
+    {
+        QStringList items;
+        for (int i = 0; i < Form->cboPalettes->count(); ++i)
+            items << Form->cboPalettes->itemText(i);
+        return items;
+    }
+    // The grabbed chips' colours in chip order.
+    std::vector<TColor> Grabbed() const
+    {
+        std::vector<TColor> colors;
+        for (int i = 1; i <= 16; ++i)
+            if (Form->IsChipGrabbed(i))
+                colors.push_back(Form->ChipByIndex(i)->Color());
+        return colors;
+    }
+    void Choose(int index)
+    {
+        Form->cboPalettes->SetItemIndex(index);
+        Form->cboPalettesChange();
+    }
+    void GrabChip(int index, TColor color)
+    {
+        Form->SelectChip(index);
+        Grab();
+        Form->CurrentChip->SetColor(color);
+    }
+    void Answer(bool ok, const QString& text)
+    {
+        Form->InputQueryDialog = [this, ok, text](const QString& caption, const QString& prompt, QString& value) {
+            LastPrompt = prompt;
+            EXPECT_EQ(caption, QStringLiteral("Tintwise"));
+            LastInitial = value;
+            if (ok)
+                value = text;
+            return ok;
+        };
+    }
+    QString LastPrompt, LastInitial;
+};
+
+} // namespace
+
+TEST_F(PalettesTest, StartUpLoadsTheFirstPaletteIntoTheChips)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool"}));
+    EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Warm"));
+    EXPECT_EQ(f.CurrentChip, f.ChipByIndex(1));
+    EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(255, 128, 0), RGB(255, 0, 0)}));
+    EXPECT_EQ(f.ChipByIndex(1)->Caption(), QStringLiteral("Grab"));
+    EXPECT_EQ(f.lblZoom->Caption(), QStringLiteral("x6"));
+    EXPECT_EQ(QApplication::focusWidget(), f.ChipByIndex(1));
+}
+
+TEST_F(PalettesTest, ChoosingAPaletteResetsTheChipsAndLoadsIt)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    Choose(1);
+    EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(0, 0, 255)}));
+    EXPECT_EQ(f.ChipByIndex(2)->Color(), clWhite);
+    EXPECT_EQ(f.CurrentChip, f.ChipByIndex(1));
+}
+
+TEST_F(PalettesTest, WithoutAReadableFileTheListShowsTheErrorAndTheFileIsNeverWritten)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("<Palettes><Palette name=\"x\">"),
+                                      QByteArray("<?xml version=\"1.1\"?><Palettes/>")}) {
+        SCOPED_TRACE(content.toStdString());
+        QFile::remove(Dir.filePath(QStringLiteral("palettes.xml")));
+        if (!content.isNull())
+            WriteFile(QStringLiteral("palettes.xml"), content);
+        TfrmMain& f = Create(QByteArray());
+        EXPECT_EQ(Items(), QStringList{"Error loading Palettes.xml"});
+        // Chip 1 is made current, so the chip with the current mark is the one that follows the screen.
+        EXPECT_EQ(f.CurrentChip, f.ChipByIndex(1));
+        Tick();
+        EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(Platform.Cursor.x(), Platform.Cursor.y()));
+        // New still adds the name to the list; nothing reaches the file.
+        Answer(true, QStringLiteral("Mine"));
+        f.cmdNewClick();
+        EXPECT_EQ(Items(), (QStringList{"Error loading Palettes.xml", "Mine"}));
+        f.close();
+        Form.reset();
+        EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), content.isNull() ? QByteArray() : content);
+        EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("Tintwise.ini"))));
+    }
+}
+
+TEST_F(PalettesTest, EnteringTheListStoresTheGrabbedChipsIntoTheSelectedPalette)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    Choose(1);
+    f.ClearChips();
+    GrabChip(2, RGB(1, 2, 3));
+    GrabChip(5, RGB(4, 5, 6));
+    f.cboPalettesEnter();
+    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml"))
+                    .contains("<Palette name=\"Cool\"><Color COLOR=\"#010203\"></Color><Color COLOR=\"#040506\"></Color>"
+                              "</Palette>"));
+    Choose(0);
+    Choose(1);
+    EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(1, 2, 3), RGB(4, 5, 6)}));
+    EXPECT_EQ(f.ChipByIndex(1)->Color(), RGB(1, 2, 3));
+}
+
+TEST_F(PalettesTest, NewStoresFirstThenAddsAnEmptyPaletteWithoutAmpersands)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    f.ClearChips();
+    GrabChip(3, RGB(9, 9, 9));
+    GrabChip(4, RGB(8, 8, 8));
+    Answer(true, QStringLiteral("Red & Blue"));
+    f.cmdNewClick();
+    EXPECT_EQ(LastPrompt, QStringLiteral("Enter a name for the new Palette"));
+    EXPECT_EQ(LastInitial, QString());
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "Red  Blue"}));
+    EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Red  Blue"));
+    EXPECT_TRUE(Grabbed().empty());
+    const QByteArray file = ReadFile(QStringLiteral("palettes.xml"));
+    EXPECT_TRUE(file.contains("<Palette name=\"Warm\"><Color COLOR=\"#090909\"></Color><Color COLOR=\"#080808\"></Color>"
+                              "</Palette>"));
+    EXPECT_TRUE(file.contains("<Palette name=\"Red  Blue\"></Palette>"));
+    EXPECT_EQ(QApplication::focusWidget(), f.ChipByIndex(1));
+
+    Answer(true, QString());
+    f.cmdNewClick();
+    EXPECT_EQ(Items().last(), QString());
+    const QStringList before = Items();
+    Answer(false, QStringLiteral("ignored"));
+    f.cmdNewClick();
+    EXPECT_EQ(Items(), before);
+}
+
+TEST_F(PalettesTest, DeletingTheOnlyPaletteEmptiesTheListAndNewStillWorks)
+{
+    TfrmMain& f = Create("<Palettes><Palette name=\"Only\"><Color COLOR=\"#123456\"/></Palette></Palettes>");
+    f.cmdDeleteClick();
+    EXPECT_TRUE(Items().isEmpty());
+    EXPECT_EQ(f.cboPalettes->ItemIndex(), -1);
+    EXPECT_TRUE(Grabbed().empty());
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray("<Palettes></Palettes>\r\n"));
+    Answer(true, QStringLiteral("Again"));
+    f.cmdNewClick();
+    EXPECT_EQ(Items(), QStringList{"Again"});
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")),
+              QByteArray("<Palettes><Palette name=\"Again\"></Palette></Palettes>\r\n"));
+}
+
+TEST_F(PalettesTest, EditRenamesEveryPaletteOfTheNameAndCancelChangesNothing)
+{
+    TfrmMain& f = Create("<Palettes><Palette name=\"A\"/><Palette name=\"B\"/><Palette name=\"A\"/></Palettes>");
+    const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+    Answer(false, QStringLiteral("Z"));
+    f.cmdEditClick();
+    EXPECT_EQ(LastPrompt, QStringLiteral("Enter a new name for the Palette"));
+    EXPECT_EQ(LastInitial, QStringLiteral("A"));
+    EXPECT_EQ(Items(), (QStringList{"A", "B", "A"}));
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+    Answer(true, QStringLiteral("C&D"));
+    f.cmdEditClick();
+    EXPECT_EQ(Items(), (QStringList{"CD", "B", "A"}));
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")),
+              QByteArray("<Palettes><Palette name=\"CD\"></Palette><Palette name=\"B\"></Palette>"
+                         "<Palette name=\"CD\"></Palette></Palettes>\r\n"));
+}
+
+TEST_F(PalettesTest, APaletteWithABadColourLoadsUpToItAndShowsTheError)
+{
+    TfrmMain& f = Create("<Palettes><Palette name=\"P\"><Color COLOR=\"#112233\"/><Color COLOR=\"#GG0000\"/>"
+                         "<Color COLOR=\"#445566\"/></Palette></Palettes>");
+    EXPECT_EQ(Items(), QStringList{"Error loading Palettes.xml"});
+    EXPECT_EQ(f.ChipByIndex(1)->Color(), RGB(0x11, 0x22, 0x33));
+    EXPECT_TRUE(f.IsChipGrabbed(1));
+    EXPECT_FALSE(f.IsChipGrabbed(2));
+}
+
+TEST_F(PalettesTest, CloseSavesBoundsAndPanelsAndTheNextStartRestoresThem)
+{
+    {
+        TfrmMain& f = Create(kTwoPalettes);
+        f.imgTogglerClick(f.imgToggleChips);
+        f.imgTogglerClick(f.imgToggleMagnify);
+        f.SetLeft(37);
+        f.SetTop(41);
+        f.SetWidth(300);
+        f.close();
+    }
+    const int savedHeight = Form->Height();
+    Form.reset();
+    const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.contains("[Panel2]\r\nClosed=1\r\n"));
+    EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=1\r\n"));
+    EXPECT_TRUE(ini.contains("[Panel1]\r\nClosed=0\r\n"));
+    EXPECT_TRUE(ini.contains("Width=300\r\n"));
+
+    TfrmMain& g = Create(kTwoPalettes);
+    EXPECT_EQ(g.Left(), 37);
+    EXPECT_EQ(g.Top(), 41);
+    EXPECT_EQ(g.Width(), 300);
+    EXPECT_EQ(g.Height(), savedHeight);
+    EXPECT_EQ(g.grpChips->height(), 11);
+    EXPECT_EQ(g.grpMagnify->height(), 11);
+    EXPECT_EQ(g.imgToggleChips->Tag(), 1);
+    EXPECT_EQ(g.grpColor->height(), 58);
+    g.imgTogglerClick(g.imgToggleChips);
+    EXPECT_EQ(g.grpChips->height(), 97);
+}
+
+TEST_F(PalettesTest, AFirstStartWithoutSettingsUsesTheDefaults)
+{
+    WriteFile(QStringLiteral("palettes.xml"), kTwoPalettes);
+    Form = std::make_unique<TfrmMain>(Platform, Dir.path());
+    EXPECT_EQ(Form->Left(), 200);
+    EXPECT_EQ(Form->Top(), 150);
+    EXPECT_EQ(Form->Width(), 284);
+    EXPECT_EQ(Form->Height(), 463);
+    for (TImage* img : {Form->imgTogglePalettes, Form->imgToggleChips, Form->imgToggleColor, Form->imgToggleMixer,
+                        Form->imgToggleMagnify})
+        EXPECT_EQ(img->Tag(), 0);
+    Form->close();
+    const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
+}
+
+TEST_F(PalettesTest, AReadOnlyPaletteFileStaysAsItWasAndTheWindowStillCloses)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    const QString path = Dir.filePath(QStringLiteral("palettes.xml"));
+    const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    f.ClearChips();
+    GrabChip(1, RGB(7, 7, 7));
+    f.SetLeft(77);
+    f.close();
+    EXPECT_EQ(Items(), QStringList{"Error loading Palettes.xml"});
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+    EXPECT_TRUE(ReadFile(QStringLiteral("Tintwise.ini")).contains("X=77\r\n"));
+    QStringList leftovers = QDir(Dir.path()).entryList(QDir::Files);
+    leftovers.sort();
+    EXPECT_EQ(leftovers, (QStringList{"Tintwise.ini", "palettes.xml"}));
+}
+
+TEST_F(PalettesTest, AReadOnlySettingsFileStaysAsItWas)
+{
+    WriteFile(QStringLiteral("Tintwise.ini"), "[Options]\r\nHeight=639\r\n");
+    const QString path = Dir.filePath(QStringLiteral("Tintwise.ini"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    TfrmMain& f = Create(kTwoPalettes);
+    f.SetLeft(5);
+    f.close();
+    EXPECT_EQ(ReadFile(QStringLiteral("Tintwise.ini")), QByteArray("[Options]\r\nHeight=639\r\n"));
+}
+
+} // namespace twtest

@@ -1,0 +1,138 @@
+// The sampling loop: the caption follows the pixel under the pointer, the hint line follows the
+// foreground, a grabbed chip pins the colour, and a still pointer costs no work.
+#include "MainFixture.h"
+
+#include "toolkit/Conversions.h"
+#include "toolkit/Label.h"
+#include "toolkit/Timer.h"
+
+#include <QPaintEvent>
+#include <map>
+
+using namespace tw;
+
+namespace twtest {
+
+namespace {
+
+QString HexOf(TColor c)
+{
+    return IntToHex(RedByte(c), 2) + IntToHex(GreenByte(c), 2) + IntToHex(BlueByte(c), 2);
+}
+
+// Counts the paint events of a set of widgets.
+class PaintCounter : public QObject {
+public:
+    std::map<QObject*, int> Paints;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Paints[o];
+        return false;
+    }
+    int Total() const
+    {
+        int n = 0;
+        for (const auto& [o, c] : Paints)
+            n += c;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, EachTickShowsThePixelUnderThePointerInTheCaption)
+{
+    TfrmMain& f = Create();
+    for (const QPoint p : {QPoint(100, 60), QPoint(255, 17), QPoint(3, 200)}) {
+        Platform.Cursor = p;
+        Tick();
+        EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - ") + HexOf(ScreenColorAt(p.x(), p.y())));
+        EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(p.x(), p.y()));
+    }
+    EXPECT_EQ(Application()->Title(), f.Caption());
+}
+
+TEST_F(MainFormTest, TheHintLineSaysWhetherTheWindowReceivesKeys)
+{
+    TfrmMain& f = Create();
+    Platform.Foreground = false;
+    Platform.Cursor = {10, 20};
+    Tick();
+    EXPECT_EQ(f.lblCtrlH->Color(), clMaroon);
+    EXPECT_EQ(f.lblCtrlH->FontColor(), clWhite);
+    EXPECT_EQ(f.lblCtrlH->Caption(), QStringLiteral("Select the Tintwise window to start grabbing colors"));
+    // Sampling goes on in the background.
+    EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(10, 20));
+    Platform.Foreground = true;
+    Tick();
+    EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
+    EXPECT_EQ(f.lblCtrlH->FontColor(), clNavy);
+    EXPECT_EQ(f.lblCtrlH->Caption(), QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
+}
+
+TEST_F(MainFormTest, AGrabbedChipPinsTheColourAndTheView)
+{
+    TfrmMain& f = Create();
+    Tick();
+    Grab();
+    const QString caption = f.Caption();
+    const TColor pinned = f.CurrentChip->Color();
+    const int captures = Platform.Captures;
+    Platform.Cursor = {300, 300};
+    Tick(3);
+    EXPECT_EQ(f.Caption(), caption);
+    EXPECT_EQ(f.pntMagnify->CurColor(), pinned);
+    EXPECT_EQ(Platform.Captures, captures);
+}
+
+TEST_F(MainFormTest, AStillPointerOverAChangingScreenKeepsTheLastCapture)
+{
+    TfrmMain& f = Create();
+    Tick();
+    const QString caption = f.Caption();
+    Platform.Screen.fill(Qt::yellow);
+    Tick(3);
+    EXPECT_EQ(f.Caption(), caption);
+}
+
+TEST_F(MainFormTest, TheTimerIsOffWhileATickSamples)
+{
+    TfrmMain& f = Create();
+    EXPECT_EQ(f.timTintwise->Interval(), 10);
+    std::vector<bool> enabledWhileSampling;
+    Platform.OnCursorRead = [&] { enabledWhileSampling.push_back(f.timTintwise->Enabled()); };
+    Platform.Cursor = {5, 5};
+    Tick();
+    Platform.OnCursorRead = nullptr;
+    ASSERT_FALSE(enabledWhileSampling.empty());
+    for (bool enabled : enabledWhileSampling)
+        EXPECT_FALSE(enabled);
+    EXPECT_TRUE(f.timTintwise->Enabled());
+}
+
+TEST_F(MainFormTest, AHundredStillTicksPaintNothing)
+{
+    TfrmMain& f = Create();
+    Tick(2);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    std::vector<QWidget*> watched{f.txtColorCurrent, f.txtDecRGB, f.txtRGB, f.txtDecR, f.txtDecG, f.txtDecB,
+                                  f.lblCyan, f.lblMagenta, f.lblYellow, f.lblBlack, f.lblCtrlH, f.pntMagnify};
+    for (TStaticText* chip : f.txtColor)
+        watched.push_back(chip);
+    for (QWidget* w : watched)
+        w->installEventFilter(&counter);
+    for (int i = 0; i < 100; ++i) {
+        Tick();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.Total(), 0);
+    // The counter does see paints: a pointer move repaints the readout.
+    Platform.Cursor += QPoint(1, 1);
+    Tick();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.Total(), 0);
+}
+
+} // namespace twtest
