@@ -54,7 +54,15 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+    if (TApplication* app = Application()) {
+        app->OnMinimize = nullptr;
+        app->OnRestore = nullptr;
+        app->OnTitleChange = nullptr;
+    }
+}
 
 void TfrmMain::CreateControls()
 {
@@ -117,6 +125,7 @@ void TfrmMain::CreatePalettesPanel()
     cboPalettes = Place<TComboBox>(grpPalettes, 8, 15, 156, 20);
     cboPalettes->setFont(MakeFont(kArial, -9));
     cboPalettes->setMaxVisibleItems(20);
+    cboPalettes->SetItemHeight(12);
     cboPalettes->OnChange = [this](QObject*) { cboPalettesChange(); };
     cboPalettes->OnEnter = [this](QObject*) { cboPalettesEnter(); };
     auto makeButton = [this](const QString& caption, const QString& hint, int left, int width) {
@@ -196,7 +205,7 @@ void TfrmMain::CreateColorPanel()
     cmdCopy = makeButton(QStringLiteral("&Copy"), QStringLiteral("Copy the Hex color to the clipboard"), 230, 34, 35, 17);
     cmdCopy->OnClick = [this](QObject*) { cmdCopyClick(); };
     cmdHash = makeButton(QStringLiteral("#"), QStringLiteral("Adds a '#' to the hex color when copied"), 152, 34, 17, 17);
-    cmdHash->setFont(font());
+    cmdHash->setFont(grpColor->font());
     cmdHash->SetToggle(true);
 
     txtToken = Place<TStaticText>(grpColor, 0, 0, 0, 0);
@@ -213,7 +222,7 @@ void TfrmMain::CreateMixerPanel()
     tabRainbow->setFont(MakeFont(kArial, -11));
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
-    pagesMixer->OnChange = [this](QObject*) { FocusChip1(); };
+    pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);
@@ -300,6 +309,7 @@ void TfrmMain::CreateMagnifyPanel()
     trkPoint->SetRange(0, 2);
     trkPoint->SetPageSize(1);
     trkPoint->SetPosition(0);
+    trkPoint->SetThumbLength(11);
     trkPoint->OnChange = [this](QObject*) { trkPointChange(); };
 
     lblZoom = Place<TLabel>(panMagnifyTop, 202, 0, 18, 14);
@@ -310,6 +320,7 @@ void TfrmMain::CreateMagnifyPanel()
     trkZoom->SetPageSize(20);
     trkZoom->SetFrequency(5);
     trkZoom->SetPosition(6);
+    trkZoom->SetThumbLength(11);
     trkZoom->OnChange = [this](QObject*) { trkZoomChange(); };
 
     pntMagnify = new TMagnifier(FPlatform, grpMagnify);

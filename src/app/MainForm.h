@@ -181,6 +181,9 @@ public:
     void ClearChips();
     void txtColorClick(QObject* Sender);
 
+    // ---- mixers ----
+    void pagesMixerChange();
+
     // ---- readout ----
     void UpdateColorReadout(bool Force);
     // Gives the current colour to the mixers (the HSV sliders and numbers, then the visible page's mixer).

@@ -12,7 +12,6 @@ namespace tw {
 void TfrmMain::CreateSlidersPage()
 {
     auto place = [this](TkvTrackBarPicker* slider, int left, const QString& hint) {
-        slider->setParent(tabSliders);
         slider->setGeometry(left, 26, 26, 143);
         slider->SetLayout(lyVertical);
         slider->SetNewArrowStyle(true);
@@ -39,6 +38,8 @@ void TfrmMain::CreateSlidersPage()
         left += 31;
     }
 }
+
+void TfrmMain::pagesMixerChange() { FocusChip1(); }
 
 // The mixers follow the current colour once they are wired to the chips; until then the readout's call
 // here has nothing to give them.

@@ -46,15 +46,7 @@ RGBTRIPLE RangedHSV(int Hue, int Saturation, int Value)
     const std::int64_t p = v - VS / LuminanceRange;
     const std::int64_t q = v - (VS * f) / 15300;
     const std::int64_t t = v - (VS * (60 - f)) / 15300;
-    switch (sector) {
-    case 0: return MakeTriple(LowByte(v), LowByte(t), LowByte(p));
-    case 1: return MakeTriple(LowByte(q), LowByte(v), LowByte(p));
-    case 2: return MakeTriple(LowByte(p), LowByte(v), LowByte(t));
-    case 3: return MakeTriple(LowByte(p), LowByte(q), LowByte(v));
-    case 4: return MakeTriple(LowByte(t), LowByte(p), LowByte(v));
-    case 5: return MakeTriple(LowByte(v), LowByte(p), LowByte(q));
-    default: return MakeTriple(0, 0, 0);
-    }
+    return TripleOfHueSector(sector, v, p, q, t);
 }
 
 } // namespace
@@ -137,15 +129,6 @@ void ClampToRange(int& Value, int Low, int High)
         Value = High;
 }
 
-RGBTRIPLE MakeTriple(std::uint8_t R, std::uint8_t G, std::uint8_t B)
-{
-    RGBTRIPLE t;
-    t.rgbtRed = R;
-    t.rgbtGreen = G;
-    t.rgbtBlue = B;
-    return t;
-}
-
 std::uint32_t MakePixel32(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     return std::uint32_t(B) | (std::uint32_t(G) << 8) | (std::uint32_t(R) << 16);
@@ -202,11 +185,6 @@ void HSVFromTriple(const RGBTRIPLE& Triple, int& Hue, int& Saturation, int& Valu
         Hue = MulDiv(60, r - g, d) + 240;
     if (Hue < 0)
         Hue = Hue + 360;
-}
-
-TColor ColorFromTriple(const RGBTRIPLE& Triple)
-{
-    return RGB(Triple.rgbtRed, Triple.rgbtGreen, Triple.rgbtBlue);
 }
 
 } // namespace tw

@@ -27,7 +27,6 @@ int LuminanceFromColor(TColor Color);
 
 void ClampToRange(int& Value, int Low, int High);
 
-RGBTRIPLE MakeTriple(std::uint8_t R, std::uint8_t G, std::uint8_t B);
 // A pixel of a 32-bit bitmap row: blue in the low byte, then green, then red, 0 on top.
 std::uint32_t MakePixel32(std::uint8_t R, std::uint8_t G, std::uint8_t B);
 
@@ -39,6 +38,5 @@ std::uint8_t TripleMaxChannel(const RGBTRIPLE& Triple);
 std::uint8_t TripleMinChannel(const RGBTRIPLE& Triple);
 // Hue 0..359, saturation and value 0..255, whatever the ranges hold.
 void HSVFromTriple(const RGBTRIPLE& Triple, int& Hue, int& Saturation, int& Value);
-TColor ColorFromTriple(const RGBTRIPLE& Triple);
 
 } // namespace tw

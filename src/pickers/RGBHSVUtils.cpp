@@ -14,17 +14,6 @@ constexpr std::int64_t HSVDivisor = 15300;
 
 std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
 
-RGBTRIPLE MakeTriple(std::uint8_t R, std::uint8_t G, std::uint8_t B)
-{
-    RGBTRIPLE t;
-    t.rgbtRed = R;
-    t.rgbtGreen = G;
-    t.rgbtBlue = B;
-    return t;
-}
-
-TColor ColorFromTriple(const RGBTRIPLE& t) { return RGB(t.rgbtRed, t.rgbtGreen, t.rgbtBlue); }
-
 } // namespace
 
 void HSVFromRGB(int R, int G, int B, int& Hue, int& Saturation, int& Value)
@@ -62,15 +51,7 @@ RGBTRIPLE TripleFromHSV(int Hue, int Saturation, int Value)
     const std::int64_t p = v - VS / 255;
     const std::int64_t q = v - (VS * f) / HSVDivisor;
     const std::int64_t t = v - (VS * (60 - f)) / HSVDivisor;
-    switch (sector) {
-    case 0: return MakeTriple(LowByte(v), LowByte(t), LowByte(p));
-    case 1: return MakeTriple(LowByte(q), LowByte(v), LowByte(p));
-    case 2: return MakeTriple(LowByte(p), LowByte(v), LowByte(t));
-    case 3: return MakeTriple(LowByte(p), LowByte(q), LowByte(v));
-    case 4: return MakeTriple(LowByte(t), LowByte(p), LowByte(v));
-    case 5: return MakeTriple(LowByte(v), LowByte(p), LowByte(q));
-    default: return MakeTriple(0, 0, 0);
-    }
+    return TripleOfHueSector(sector, v, p, q, t);
 }
 
 TColor ColorFromHSV(int Hue, int Saturation, int Value)

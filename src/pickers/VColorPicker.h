@@ -1,42 +1,16 @@
 #pragma once
 // Value slider: value 255..0 along the strip (brightest first) for a fixed hue and saturation (HSV).
-#include "pickers/kvTrackBarPicker.h"
+#include "pickers/ColorSliderPicker.h"
 
 namespace tw {
 
-class TVColorPicker : public TkvTrackBarPicker {
+class TVColorPicker : public TColorSliderPicker {
     Q_OBJECT
 public:
     explicit TVColorPicker(QWidget* parent = nullptr);
 
-    int Hue() const { return FHueLevel; }
-    void SetHue(int value);
-    int Saturation() const { return FSatLevel; }
-    void SetSaturation(int value);
-    int Value() const { return FValLevel; }
-    void SetValue(int value);
-    TColor SelectedColor() const;
-    // Always fires exactly one OnChange.
-    void SetSelectedColor(TColor value);
-
-    void CreateGradient();
-    int OffsetOfValue(int V) const;
-    int ValueOfOffset(int P) const;
-    // The gradient at its natural size and how often it has been built.
-    const QImage& Gradient() const { return FGradient; }
-    int GradientBuilds() const { return FGradientBuilds; }
-
-protected:
-    void PerformAction(int Action) override;
-    int ArrowPosOfValue() override;
-    QString HintText() override;
-
-private:
-    int FHueLevel = 0;
-    int FSatLevel = 0;
-    int FValLevel = 0;
-    QImage FGradient;
-    int FGradientBuilds = 0;
+    int Value() const { return Level(scValue); }
+    void SetValue(int value) { SetLevel(scValue, value); }
 };
 
 } // namespace tw

@@ -14,6 +14,10 @@ public:
 
     // Fired when the user (or the program) changes the check mark.
     TNotifyEvent OnClick;
+
+protected:
+    // A check box uses no arrow keys: they go on to the window's dialog-key handling.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace tw

@@ -15,6 +15,8 @@ public:
     // The selected item's text; empty with no item selected.
     QString Text() const { return currentIndex() >= 0 ? itemText(currentIndex()) : QString(); }
     int ItemIndex() const { return currentIndex(); }
+    // The height of each line of the dropped-down list.
+    void SetItemHeight(int pixels);
     void SetItemIndex(int i) { setCurrentIndex(i); }
 
     TNotifyEvent OnChange;

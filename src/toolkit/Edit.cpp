@@ -10,6 +10,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setFrame(true);
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
+    // The field holds the new text while it is validated; remember the length it had before.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { FLength = t.size(); });
 }
 
 namespace {
@@ -17,15 +19,18 @@ namespace {
 // Refuses an edit that makes the text longer than the limit; shortening a longer text stays possible.
 class TLengthLimit : public QValidator {
 public:
-    TLengthLimit(const TEdit& edit) : QValidator(const_cast<TEdit*>(&edit)), FEdit(edit) {}
+    TLengthLimit(TEdit& edit, const int& limit, const qsizetype& before)
+        : QValidator(&edit), FLimit(limit), FBefore(before)
+    {
+    }
     State validate(QString& input, int&) const override
     {
-        const int limit = FEdit.MaxLength();
-        return limit > 0 && input.size() > limit && input.size() > FEdit.text().size() ? Invalid : Acceptable;
+        return FLimit > 0 && input.size() > FLimit && input.size() > FBefore ? Invalid : Acceptable;
     }
 
 private:
-    const TEdit& FEdit;
+    const int& FLimit;
+    const qsizetype& FBefore;
 };
 
 } // namespace
@@ -34,7 +39,7 @@ void TEdit::SetMaxLength(int value)
 {
     FMaxLength = value;
     if (!validator())
-        setValidator(new TLengthLimit(*this));
+        setValidator(new TLengthLimit(*this, FMaxLength, FLength));
 }
 
 void TEdit::SetText(const QString& value)

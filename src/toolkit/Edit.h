@@ -23,6 +23,7 @@ public:
 
 private:
     int FMaxLength = 0;
+    qsizetype FLength = 0; // the text's length before the edit under validation
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -16,6 +16,8 @@ public:
     void SetRange(int min, int max) { setRange(min, max); }
     void SetPageSize(int v) { setPageStep(v); }
     void SetFrequency(int v);
+    // The thumb's length along the slider, in pixels.
+    void SetThumbLength(int v);
 
     TNotifyEvent OnChange;
 };

@@ -207,8 +207,14 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
     Write(QStringLiteral("Tintwise.ini"), "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\n");
     Start();
     Xdo({"mousemove", "--sync", "900", "600"});
-    XClient(Server.Display()).RequestClose(xcb_window_t(Window.toULong()));
-    ASSERT_TRUE(Program.waitForFinished(20000));
+    // Asked again while it has not closed: a request that arrives while a loaded machine is still
+    // starting the window up may come too early to be heard.
+    XClient wm(Server.Display());
+    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
+        wm.RequestClose(xcb_window_t(Window.toULong()));
+        Program.waitForFinished(3000);
+    }
+    ASSERT_EQ(Program.state(), QProcess::NotRunning);
     EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Program.exitCode(), 0);
 

@@ -1,7 +1,10 @@
 // Window-level keys: function keys, Ctrl+G, and arrows that nudge the pointer.
 #include "MainFixture.h"
 
+#include "pickers/VColorPicker.h"
+#include "toolkit/CheckBox.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/PageControl.h"
 
 using namespace tw;
 
@@ -117,6 +120,60 @@ TEST_F(MainFormTest, NoKeyActsWhileAnotherWindowIsInTheForeground)
     EXPECT_EQ(f.CurrentChip, f.ChipByIndex(1));
     EXPECT_FALSE(f.IsChipGrabbed(1));
     EXPECT_EQ(Platform.Cursor, before);
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+TEST_F(MainFormTest, FieldsTakeNoMoreCharactersThanTheirLimit)
+{
+    TfrmMain& f = Create();
+    Grab();
+    struct Case {
+        TEdit* field;
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case c : {Case{f.txtRGB, "1234567", "123456"}, Case{f.txtDecR, "1234", "123"},
+                         Case{f.txtDecRGB, "123456789", "12345678"}}) {
+        c.field->SetText(QString());
+        c.field->setFocus();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        // The readout rewrites the field after each accepted key; the extra character never gets in.
+        EXPECT_EQ(c.field->Text(), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    // The program itself may write a longer text (the copy with "#").
+    f.txtRGB->SetText(QStringLiteral("#FF8000"));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("#FF8000"));
+}
+
+TEST_F(MainFormTest, ArrowsOnACheckBoxOrAColourSliderAcrossItsAxisNudgeThePointer)
+{
+    TfrmMain& f = Create();
+    f.pagesMixer->SetActivePageIndex(3);
+    for (QWidget* w : std::initializer_list<QWidget*>{f.chkGrid, f.ValColorPicker}) {
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        const QPoint before = Platform.Cursor;
+        QTest::keyClick(w, Qt::Key_Right);
+        EXPECT_EQ(Platform.Cursor, before + QPoint(1, 0));
+        EXPECT_NE(QApplication::focusWidget(), w); // the focus moved on to a sibling
+    }
+    // Along its axis a colour slider keeps the key: no nudge.
+    f.ValColorPicker->setFocus();
+    const QPoint before = Platform.Cursor;
+    QTest::keyClick(f.ValColorPicker, Qt::Key_Down);
+    EXPECT_EQ(Platform.Cursor, before);
+    EXPECT_EQ(QApplication::focusWidget(), f.ValColorPicker);
+}
+
+TEST_F(MainFormTest, AChangeOfMixerPageGivesTheFocusToChip1)
+{
+    TfrmMain& f = Create();
+    f.txtRGB->setFocus();
+    f.pagesMixer->SetActivePageIndex(2);
+    EXPECT_EQ(QApplication::focusWidget(), f.ChipByIndex(1));
 }
 
 } // namespace twtest

@@ -270,4 +270,40 @@ TEST_F(PalettesTest, AReadOnlySettingsFileStaysAsItWas)
     EXPECT_EQ(ReadFile(QStringLiteral("Tintwise.ini")), QByteArray("[Options]\r\nHeight=639\r\n"));
 }
 
+TEST_F(PalettesTest, TheListCommitsTheChipsWhenItReceivesTheFocusNotWhenTheWindowComesBack)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    f.ClearChips();
+    GrabChip(1, RGB(1, 1, 1));
+    const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.cboPalettes, &back);
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+    f.cboPalettes->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml")).contains("<Palette name=\"Warm\"><Color COLOR=\"#010101\"></Color></Palette>"));
+}
+
+TEST_F(PalettesTest, ClosingStoresTheGrabbedChipsIntoTheSelectedPalette)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    Choose(1);
+    GrabChip(3, RGB(0xAB, 0xCD, 0xEF));
+    f.close();
+    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml"))
+                    .contains("<Palette name=\"Cool\"><Color COLOR=\"#0000FF\"></Color><Color COLOR=\"#ABCDEF\">"
+                              "</Color></Palette>"));
+}
+
+TEST_F(PalettesTest, TwoPalettesOfOneName)
+{
+    TfrmMain& f = Create("<Palettes><Palette name=\"Twin\"><Color COLOR=\"#111111\"/><Color COLOR=\"#222222\"/>"
+                         "</Palette><Palette name=\"Other\"/><Palette name=\"Twin\"><Color COLOR=\"#333333\"/>"
+                         "</Palette></Palettes>");
+    // The second overwrites chip 1; chip 2 keeps the first one's colour.
+    EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(0x33, 0x33, 0x33), RGB(0x22, 0x22, 0x22)}));
+    f.cmdDeleteClick();
+    EXPECT_EQ(Items(), QStringList{"Other"});
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray("<Palettes><Palette name=\"Other\"></Palette></Palettes>\r\n"));
+}
+
 } // namespace twtest
