@@ -1,5 +1,7 @@
 #include "support/Xvfb.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -67,7 +69,15 @@ QString RunWithDisplay(const QString& display, const QString& program, const QSt
     env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
+    // Keep this process's own events going while waiting: it may own a selection the program asks for.
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        p.waitForFinished(5);
+    }
+    if (p.state() != QProcess::NotRunning) {
         ADD_FAILURE() << program.toStdString() << " did not finish";
         p.kill();
         p.waitForFinished();

@@ -22,8 +22,9 @@ private:
     QString FDisplay;
 };
 
-// Runs a program with DISPLAY set to `display`; returns its standard output, and its exit code in
-// `exitCode`. Fails the calling test (gtest) when it cannot run.
+// Runs a program with DISPLAY set to `display`, processing this process's events meanwhile (a clipboard
+// owned here must answer the program); returns its standard output, and its exit code in `exitCode`.
+// Fails the calling test (gtest) when it does not finish in time.
 QString RunWithDisplay(const QString& display, const QString& program, const QStringList& args,
                        int* exitCode = nullptr, int timeoutMs = 10000);
 

@@ -1,9 +1,6 @@
 #include "e2e/platform/Desk.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
@@ -123,30 +120,6 @@ void Desk::SetProperty(std::uint32_t window, const char* name, const char* type,
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, Atom(name), Atom(type), 8,
                         std::uint32_t(value.size()), value.constData());
     Sync();
-}
-
-QString RunPumping(const QString& display, const QString& program, const QStringList& args, int* exitCode,
-                   int timeoutMs)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    QElapsedTimer clock;
-    clock.start();
-    while (p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        p.waitForFinished(5);
-    }
-    if (p.state() != QProcess::NotRunning) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        p.kill();
-        p.waitForFinished();
-    }
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
 } // namespace twtest

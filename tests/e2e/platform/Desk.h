@@ -46,9 +46,4 @@ private:
     std::uint32_t FVisual = 0;
 };
 
-// Runs a program with DISPLAY set while Qt goes on processing events (a clipboard owner in this process
-// must answer the program). Returns its standard output; exit code in *exitCode.
-QString RunPumping(const QString& display, const QString& program, const QStringList& args,
-                   int* exitCode = nullptr, int timeoutMs = 10000);
-
 } // namespace twtest

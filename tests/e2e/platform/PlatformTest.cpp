@@ -30,7 +30,7 @@ std::uint32_t Pattern(int x, int y)
 QPoint PointerFromXdotool(const QString& display)
 {
     // "x:12 y:34 screen:0 window:..."
-    const QStringList words = twtest::RunPumping(display, "xdotool", {"getmouselocation"}).split(' ');
+    const QStringList words = twtest::RunWithDisplay(display, "xdotool", {"getmouselocation"}).split(' ');
     if (words.size() < 2)
         return {-1, -1};
     return {words[0].mid(2).toInt(), words[1].mid(2).toInt()};
@@ -186,7 +186,7 @@ TEST_F(OnXvfb, X11PointerWarpAndQuery)
     X11->SetCursorPos(QPoint(321, 234));
     EXPECT_EQ(X11->CursorPos(), QPoint(321, 234));
     EXPECT_EQ(PointerFromXdotool(Display()), QPoint(321, 234));
-    twtest::RunPumping(Display(), "xdotool", {"mousemove", "17", "19"});
+    twtest::RunWithDisplay(Display(), "xdotool", {"mousemove", "17", "19"});
     EXPECT_EQ(X11->CursorPos(), QPoint(17, 19));
 }
 
@@ -195,7 +195,7 @@ TEST_F(OnXvfb, X11ConfinementHoldsThePointersOwnMotionUntilReleased)
     // The pointer is read through the test's own connection: CursorPos would put it back itself.
     ASSERT_TRUE(X11->CanConfinePointer()) << "XFixes pointer barriers missing";
     const auto moveBy = [&](int dx, int dy) {
-        twtest::RunPumping(Display(), "xdotool",
+        twtest::RunWithDisplay(Display(), "xdotool",
                            {"mousemove_relative", "--", QString::number(dx), QString::number(dy)});
         return Screen->Pointer();
     };
@@ -226,7 +226,7 @@ TEST_F(OnXvfb, X11ConfinementHoldsThePointersOwnMotionUntilReleased)
     // The program's own moves are kept inside, and a warp by someone else is undone at the next read.
     X11->SetCursorPos(QPoint(5, 900));
     EXPECT_EQ(Screen->Pointer(), QPoint(200, 229));
-    twtest::RunPumping(Display(), "xdotool", {"mousemove", "600", "20"});
+    twtest::RunWithDisplay(Display(), "xdotool", {"mousemove", "600", "20"});
     EXPECT_EQ(X11->CursorPos(), QPoint(299, 150));
     EXPECT_EQ(Screen->Pointer(), QPoint(299, 150));
 
@@ -242,7 +242,7 @@ TEST_F(OnXvfb, X11ConfinementToARectangleBeyondTheScreenIsClippedToIt)
     X11->ClipCursor(QRect(ScreenW - 50, ScreenH - 40, 200, 200));
     EXPECT_EQ(X11->CursorClip(), QRect(ScreenW - 50, ScreenH - 40, 50, 40));
     EXPECT_EQ(Screen->Pointer(), QPoint(ScreenW - 50, ScreenH - 40));
-    twtest::RunPumping(Display(), "xdotool", {"mousemove_relative", "--", "-300", "-200"});
+    twtest::RunWithDisplay(Display(), "xdotool", {"mousemove_relative", "--", "-300", "-200"});
     EXPECT_EQ(Screen->Pointer(), QPoint(ScreenW - 50, ScreenH - 40));
     X11->ReleaseCursor();
     EXPECT_TRUE(X11->CursorClip().isEmpty());
@@ -270,7 +270,7 @@ TEST_F(OnXvfb, X11ForegroundIsQtsActivationStateFedByXFocus)
 
     // Another program takes the keyboard focus.
     const std::uint32_t other = Screen->Window(QRect(600, 50, 100, 100), 0x00FF00);
-    twtest::RunPumping(Display(), "xdotool", {"windowfocus", QString::number(other)});
+    twtest::RunWithDisplay(Display(), "xdotool", {"windowfocus", QString::number(other)});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !X11->IsForegroundWindow(b); }, 5000));
     EXPECT_FALSE(X11->IsForegroundWindow(a));
     Screen->Destroy(other);
@@ -307,9 +307,9 @@ TEST_F(OnXvfb, X11TaskbarTitleSetsBothIconNamesAndWritesNothingWhenUnchanged)
 TEST_F(OnXvfb, X11ClipboardIsServedToOtherProgramsAndReadFromThem)
 {
     X11->SetClipboardText("#12AB34");
-    EXPECT_EQ(twtest::RunPumping(Display(), "xclip", {"-o", "-selection", "clipboard"}), "#12AB34");
+    EXPECT_EQ(twtest::RunWithDisplay(Display(), "xclip", {"-o", "-selection", "clipboard"}), "#12AB34");
 
-    twtest::RunPumping(Display(), "sh", {"-c", "printf 16777215 | xclip -i -selection clipboard -loops 1"});
+    twtest::RunWithDisplay(Display(), "sh", {"-c", "printf 16777215 | xclip -i -selection clipboard -loops 1"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return X11->ClipboardText() == "16777215"; }, 5000));
 }
 
