@@ -79,9 +79,13 @@ TEST_F(MainFormTest, AGrabbedChipPinsTheColourAndTheView)
     const QString caption = f.Caption();
     const TColor pinned = f.CurrentChip->Color();
     const int captures = Platform.Captures;
+    const QString hex = f.txtRGB->Text(), dec = f.txtDecRGB->Text(), red = f.txtDecR->Text();
     Platform.Cursor = {300, 300};
     Tick(3);
     EXPECT_EQ(f.Caption(), caption);
+    EXPECT_EQ(f.txtRGB->Text(), hex);
+    EXPECT_EQ(f.txtDecRGB->Text(), dec);
+    EXPECT_EQ(f.txtDecR->Text(), red);
     EXPECT_EQ(f.pntMagnify->CurColor(), pinned);
     EXPECT_EQ(Platform.Captures, captures);
 }
