@@ -21,7 +21,8 @@ void BM_XcbQueryPointer(benchmark::State& state)
 {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(gConnection)).data->root;
     for (auto _ : state) {
-        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(gConnection, xcb_query_pointer(gConnection, root), nullptr);
+        xcb_query_pointer_reply_t* r =
+            xcb_query_pointer_reply(gConnection, xcb_query_pointer(gConnection, root), nullptr);
         benchmark::DoNotOptimize(r);
         free(r);
     }

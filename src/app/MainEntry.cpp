@@ -92,7 +92,8 @@ void TfrmMain::cmdSnapClick()
 {
     for (TEdit* field : {txtDecR, txtDecG, txtDecB})
         field->SetText(IntToStr(SnapComponent(StrToInt(field->Text()))));
-    const std::int32_t r = StrToInt(txtDecR->Text()), g = StrToInt(txtDecG->Text()), b = StrToInt(txtDecB->Text());
+    const std::int32_t r = StrToInt(txtDecR->Text()), g = StrToInt(txtDecG->Text()),
+                       b = StrToInt(txtDecB->Text());
     CurrentChip->SetColor(TColor(std::int64_t(b) * 65536 + std::int64_t(g) * 256 + r));
     SampleCurrentColor();
     UpdateColorReadout(true);

@@ -196,15 +196,18 @@ void TfrmMain::CreateColorPanel()
         b->setFont(MakeFont(kArial, -9));
         return b;
     };
-    cmdSnap = makeButton(QStringLiteral("Web&Snap"), QStringLiteral("Change the color to be the nearest web safe value"),
-                         120, 14, 49, 19);
+    cmdSnap =
+        makeButton(QStringLiteral("Web&Snap"),
+                   QStringLiteral("Change the color to be the nearest web safe value"), 120, 14, 49, 19);
     cmdSnap->OnClick = [this](QObject*) { cmdSnapClick(); };
-    cmdCopyDec = makeButton(QStringLiteral("C&opy"), QStringLiteral("Copy the decimal color to the clipboard"),
-                            230, 14, 35, 17);
+    cmdCopyDec = makeButton(QStringLiteral("C&opy"),
+                            QStringLiteral("Copy the decimal color to the clipboard"), 230, 14, 35, 17);
     cmdCopyDec->OnClick = [this](QObject*) { cmdCopyDecClick(); };
-    cmdCopy = makeButton(QStringLiteral("&Copy"), QStringLiteral("Copy the Hex color to the clipboard"), 230, 34, 35, 17);
+    cmdCopy = makeButton(QStringLiteral("&Copy"), QStringLiteral("Copy the Hex color to the clipboard"), 230,
+                         34, 35, 17);
     cmdCopy->OnClick = [this](QObject*) { cmdCopyClick(); };
-    cmdHash = makeButton(QStringLiteral("#"), QStringLiteral("Adds a '#' to the hex color when copied"), 152, 34, 17, 17);
+    cmdHash = makeButton(QStringLiteral("#"), QStringLiteral("Adds a '#' to the hex color when copied"), 152,
+                         34, 17, 17);
     cmdHash->setFont(grpColor->font());
     cmdHash->SetToggle(true);
 
@@ -294,11 +297,13 @@ void TfrmMain::CreateMagnifyPanel()
     };
     txtHiLite = makeSwatch(9, QStringLiteral("Change HiLite Color"));
     txtHiLite->OnClick = [this](QObject*) { txtHiLiteClick(); };
-    chkHiLite = makeCheck(QStringLiteral("Hi-&Lite"), QStringLiteral("Show HiLite in Magnification Area"), 22, 50, true);
+    chkHiLite = makeCheck(QStringLiteral("Hi-&Lite"), QStringLiteral("Show HiLite in Magnification Area"), 22,
+                          50, true);
     chkHiLite->OnClick = [this](QObject*) { chkHiLiteClick(); };
     txtGrid = makeSwatch(79, QStringLiteral("Change Grid Color"));
     txtGrid->OnClick = [this](QObject*) { txtGridClick(); };
-    chkGrid = makeCheck(QStringLiteral("&Grid"), QStringLiteral("Show Grid in Magnification Area"), 92, 42, false);
+    chkGrid =
+        makeCheck(QStringLiteral("&Grid"), QStringLiteral("Show Grid in Magnification Area"), 92, 42, false);
     chkGrid->OnClick = [this](QObject*) { chkGridClick(); };
 
     lblPoint = Place<TLabel>(panMagnifyTop, 142, 0, 32, 14);
@@ -374,7 +379,8 @@ void TfrmMain::AlignControls()
     grpMagnify->setGeometry(BorderWidth, y, innerWidth, std::max(0, statusTop - y));
     const QRect client = grpMagnify->ClientRect();
     panMagnifyTop->setGeometry(client.left(), client.top(), client.width(), 20);
-    pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), std::max(0, client.height() - 20));
+    pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(),
+                            std::max(0, client.height() - 20));
     FAligning = false;
 }
 
@@ -502,7 +508,13 @@ void TfrmMain::statusBarClick()
     FPlatform.OpenUrl(url);
 }
 
-QString TfrmMain::PalettesFileName() const { return QDir(FDataFolder).filePath(QStringLiteral("palettes.xml")); }
-QString TfrmMain::OptionsFileName() const { return QDir(FDataFolder).filePath(QStringLiteral("Tintwise.ini")); }
+QString TfrmMain::PalettesFileName() const
+{
+    return QDir(FDataFolder).filePath(QStringLiteral("palettes.xml"));
+}
+QString TfrmMain::OptionsFileName() const
+{
+    return QDir(FDataFolder).filePath(QStringLiteral("Tintwise.ini"));
+}
 
 } // namespace tw

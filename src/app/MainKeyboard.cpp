@@ -43,7 +43,8 @@ void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)
     std::vector<QWidget*> siblings;
     for (QObject* o : focused->parentWidget()->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && (w == focused || (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(this) && w->isEnabled())))
+        if (w &&
+            (w == focused || (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(this) && w->isEnabled())))
             siblings.push_back(w);
     }
     const auto it = std::find(siblings.begin(), siblings.end(), focused);

@@ -110,7 +110,8 @@ void TfrmMain::cmdNewClick()
     StorePalette();
     SavePalettes();
     QString name;
-    if (!InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a name for the new Palette"), name))
+    if (!InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a name for the new Palette"),
+                          name))
         return;
     name = WithoutAmpersands(name);
     Guarded(*this, [&] { Document(PaletteDocument).AppendPalette(name); });
@@ -126,7 +127,8 @@ void TfrmMain::cmdEditClick()
     const int index = cboPalettes->ItemIndex();
     const QString selected = cboPalettes->Text();
     QString answer = selected;
-    if (InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a new name for the Palette"), answer)) {
+    if (InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a new name for the Palette"),
+                         answer)) {
         answer = WithoutAmpersands(answer);
         Guarded(*this, [&] {
             for (TPalette& palette : Document(PaletteDocument).Palettes())

@@ -82,8 +82,8 @@ void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
         box->SetTag(box->height() == CollapsedHeight ? FallbackHeight : box->height());
         SetBoxHeight(box, CollapsedHeight);
         Image->SetPicture(imgListToggle[0]);
-        // The window loses what the box lost. (A box squeezed to the collapsed height loses nothing, though it
-        // remembers the fallback height for its next expansion.)
+        // The window loses what the box lost. (A box squeezed to the collapsed height loses nothing, though
+        // it remembers the fallback height for its next expansion.)
         if (AdjustWindow)
             SetHeight(Height() - lost);
     }

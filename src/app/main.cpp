@@ -24,8 +24,8 @@ namespace {
 int RefuseToStart(int argc, char** argv, const QString& message)
 {
     std::fprintf(stderr, "Tintwise: %s\n", qPrintable(message));
-    const QString wayland = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                            QStringLiteral("/platforms/libqwayland-generic.so");
+    const QString wayland =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && QFileInfo::exists(wayland)) {
         qputenv("QT_QPA_PLATFORM", "wayland");
         QApplication app(argc, argv);
@@ -48,13 +48,13 @@ int main(int argc, char** argv)
     std::unique_ptr<tw::TPlatform> platform = tw::TX11Platform::Create();
     if (!platform) {
         const QByteArray display = qgetenv("DISPLAY");
-        return RefuseToStart(argc, argv,
-                             display.isEmpty()
-                                 ? QStringLiteral("no X display is set (DISPLAY is empty); Tintwise reads the "
-                                                  "screen through X11 and needs one.")
-                                 : QStringLiteral("cannot open the X display \"%1\"; Tintwise reads the screen "
-                                                  "through X11 and needs one.")
-                                       .arg(QString::fromLocal8Bit(display)));
+        return RefuseToStart(
+            argc, argv,
+            display.isEmpty() ? QStringLiteral("no X display is set (DISPLAY is empty); Tintwise reads the "
+                                               "screen through X11 and needs one.")
+                              : QStringLiteral("cannot open the X display \"%1\"; Tintwise reads the screen "
+                                               "through X11 and needs one.")
+                                    .arg(QString::fromLocal8Bit(display)));
     }
 #endif
 
@@ -67,8 +67,9 @@ int main(int argc, char** argv)
 #endif
 
     // Both files live beside the program, unless that folder cannot be written (an installed copy).
-    const QString folder = tw::ChooseDataFolder(
-        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const QString folder =
+        tw::ChooseDataFolder(QCoreApplication::applicationDirPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     tw::TfrmMain frmMain(*platform, folder);
     frmMain.show();
     return app.exec();

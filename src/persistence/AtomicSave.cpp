@@ -84,8 +84,8 @@ void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const 
     const QByteArray folder = FolderOf(target);
     const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
     for (int attempt = 0; temp.Fd < 0; ++attempt) {
-        temp.Name = folder + "/." + base + "."
-                    + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temp.Name =
+            folder + "/." + base + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         temp.Fd = ::open(temp.Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temp.Fd < 0) {
             const int error = errno;

@@ -140,9 +140,7 @@ void AppendNode(QByteArray& out, const xmlNode* node)
         AppendName(out, node->ns, node->name);
         out += '>';
         break;
-    case XML_TEXT_NODE:
-        AppendText(out, Chars(node->content));
-        break;
+    case XML_TEXT_NODE: AppendText(out, Chars(node->content)); break;
     case XML_CDATA_SECTION_NODE:
         out += "<![CDATA[";
         AppendLines(out, Chars(node->content));
@@ -166,8 +164,7 @@ void AppendNode(QByteArray& out, const xmlNode* node)
         // Its children are the entity's declaration, not content: never descend.
         AppendEntityReference(out, node);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -11,16 +11,16 @@ namespace tw {
 
 class TFakePlatform : public TPlatform {
 public:
-    QImage Screen;              // the whole screen; pixels outside it read black
+    QImage Screen; // the whole screen; pixels outside it read black
     QPoint Cursor{0, 0};
-    std::vector<QRect> Clips;   // every rectangle the pointer was confined to, in order
+    std::vector<QRect> Clips; // every rectangle the pointer was confined to, in order
     bool Clipped = false;
     bool Foreground = true;
     QString Clipboard;
     QString TaskbarTitle;
     QStringList OpenedUrls;
     QString Folder;
-    int Captures = 0;           // number of CaptureScreen calls
+    int Captures = 0; // number of CaptureScreen calls
     int CursorReads = 0;
     std::function<void()> OnCursorRead; // lets a test look at the program while it reads the pointer
 

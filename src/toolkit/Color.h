@@ -44,7 +44,8 @@ constexpr std::uint32_t ToQRgb(TColor c)
 }
 constexpr TColor FromQRgb(std::uint32_t p)
 {
-    return RGB(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p));
+    return RGB(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+               static_cast<std::uint8_t>(p));
 }
 inline QColor ToQColor(TColor c) { return QColor(RedByte(c), GreenByte(c), BlueByte(c)); }
 inline TColor FromQColor(const QColor& c)

@@ -59,7 +59,8 @@ bool TryStrToInt(const QString& s, std::int32_t& value)
     }
     if (negative ? v > 2147483648ull : v > 2147483647ull)
         return false;
-    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
+    value =
+        negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
     return true;
 }
 
@@ -74,11 +75,13 @@ std::int32_t StrToInt(const QString& s)
 TColor StringToColor(const QString& s)
 {
     static constexpr std::array<std::pair<const char*, TColor>, 20> names{{
-        {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clOlive", clOlive},
-        {"clNavy", clNavy}, {"clPurple", clPurple}, {"clTeal", clTeal}, {"clGray", clGray},
-        {"clSilver", clSilver}, {"clRed", clRed}, {"clLime", clLime}, {"clYellow", clYellow},
-        {"clBlue", clBlue}, {"clFuchsia", clFuchsia}, {"clAqua", clAqua}, {"clWhite", clWhite},
-        {"clBtnFace", clBtnFace}, {"clBtnShadow", clBtnShadow}, {"clWindow", clWindow}, {"clNone", 0x1FFFFFFF},
+        {"clBlack", clBlack},   {"clMaroon", clMaroon},   {"clGreen", clGreen},
+        {"clOlive", clOlive},   {"clNavy", clNavy},       {"clPurple", clPurple},
+        {"clTeal", clTeal},     {"clGray", clGray},       {"clSilver", clSilver},
+        {"clRed", clRed},       {"clLime", clLime},       {"clYellow", clYellow},
+        {"clBlue", clBlue},     {"clFuchsia", clFuchsia}, {"clAqua", clAqua},
+        {"clWhite", clWhite},   {"clBtnFace", clBtnFace}, {"clBtnShadow", clBtnShadow},
+        {"clWindow", clWindow}, {"clNone", 0x1FFFFFFF},
     }};
     for (const auto& [name, value] : names)
         if (s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -88,7 +91,8 @@ TColor StringToColor(const QString& s)
 
 QString IntToHex(std::int64_t value, int digits)
 {
-    const std::uint64_t bits = value < 0 ? std::uint64_t(static_cast<std::uint32_t>(value)) : std::uint64_t(value);
+    const std::uint64_t bits =
+        value < 0 ? std::uint64_t(static_cast<std::uint32_t>(value)) : std::uint64_t(value);
     return QString::number(bits, 16).toUpper().rightJustified(digits, u'0');
 }
 

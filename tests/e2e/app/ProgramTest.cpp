@@ -19,7 +19,8 @@ namespace {
 // A connection of the test's own: solid colour blocks on the screen and window-manager messages.
 class XClient {
 public:
-    explicit XClient(const QString& display) : FConnection(xcb_connect(display.toLatin1().constData(), nullptr))
+    explicit XClient(const QString& display)
+        : FConnection(xcb_connect(display.toLatin1().constData(), nullptr))
     {
         FScreen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
     }
@@ -30,8 +31,9 @@ public:
     {
         const xcb_window_t win = xcb_generate_id(FConnection);
         const std::uint32_t values[] = {rgb, 1};
-        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, win, FScreen->root, std::int16_t(x), std::int16_t(y),
-                          std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, FScreen->root_visual,
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, win, FScreen->root, std::int16_t(x),
+                          std::int16_t(y), std::uint16_t(w), std::uint16_t(h), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, FScreen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(FConnection, win);
         xcb_flush(FConnection);
@@ -54,8 +56,8 @@ public:
 private:
     xcb_atom_t Atom(const char* name)
     {
-        auto* r = xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(strlen(name)), name),
-                                        nullptr);
+        auto* r = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
@@ -204,7 +206,8 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
     Write(QStringLiteral("palettes.xml"),
           "<?xml version=\"1.0\"?>\r\n<!-- mine -->\r\n<Palettes>\r\n"
           "  <Palette name=\"Kept\">\r\n    <Color COLOR=\"#102030\"/>\r\n  </Palette>\r\n</Palettes>\r\n");
-    Write(QStringLiteral("Tintwise.ini"), "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\n");
+    Write(QStringLiteral("Tintwise.ini"),
+          "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\n");
     Start();
     Xdo({"mousemove", "--sync", "900", "600"});
     // Asked again while it has not closed: a request that arrives while a loaded machine is still
@@ -219,11 +222,13 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
     EXPECT_EQ(Program.exitCode(), 0);
 
     // The loaded palette was stored back from its grabbed chip; what stood before the root is gone.
-    EXPECT_EQ(Read(QStringLiteral("palettes.xml")),
-              QByteArray("<Palettes>\r\n  <Palette name=\"Kept\"><Color COLOR=\"#102030\"></Color></Palette>\r\n"
-                         "</Palettes>\r\n"));
+    EXPECT_EQ(
+        Read(QStringLiteral("palettes.xml")),
+        QByteArray("<Palettes>\r\n  <Palette name=\"Kept\"><Color COLOR=\"#102030\"></Color></Palette>\r\n"
+                   "</Palettes>\r\n"));
     const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
-    EXPECT_TRUE(ini.startsWith("[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\nWidth=284\r\n"))
+    EXPECT_TRUE(ini.startsWith(
+        "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\nWidth=284\r\n"))
         << ini.toStdString();
     EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=0\r\n\r\n"));
 }

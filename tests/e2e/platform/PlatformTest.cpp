@@ -196,7 +196,7 @@ TEST_F(OnXvfb, X11ConfinementHoldsThePointersOwnMotionUntilReleased)
     ASSERT_TRUE(X11->CanConfinePointer()) << "XFixes pointer barriers missing";
     const auto moveBy = [&](int dx, int dy) {
         twtest::RunWithDisplay(Display(), "xdotool",
-                           {"mousemove_relative", "--", QString::number(dx), QString::number(dy)});
+                               {"mousemove_relative", "--", QString::number(dx), QString::number(dy)});
         return Screen->Pointer();
     };
     X11->SetCursorPos(QPoint(50, 50));
@@ -309,7 +309,8 @@ TEST_F(OnXvfb, X11ClipboardIsServedToOtherProgramsAndReadFromThem)
     X11->SetClipboardText("#12AB34");
     EXPECT_EQ(twtest::RunWithDisplay(Display(), "xclip", {"-o", "-selection", "clipboard"}), "#12AB34");
 
-    twtest::RunWithDisplay(Display(), "sh", {"-c", "printf 16777215 | xclip -i -selection clipboard -loops 1"});
+    twtest::RunWithDisplay(Display(), "sh",
+                           {"-c", "printf 16777215 | xclip -i -selection clipboard -loops 1"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return X11->ClipboardText() == "16777215"; }, 5000));
 }
 

@@ -1,8 +1,8 @@
 #include "magnifier/Resamplers.h"
 #include "unit/magnifier/PixmanReference.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 

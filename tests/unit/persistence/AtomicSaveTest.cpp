@@ -1,5 +1,5 @@
-#include "FileHelpers.h"
 #include "persistence/AtomicSave.h"
+#include "FileHelpers.h"
 #include "persistence/MemIniFile.h"
 #include "persistence/PaletteDocument.h"
 

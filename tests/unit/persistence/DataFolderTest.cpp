@@ -1,5 +1,5 @@
-#include "FileHelpers.h"
 #include "persistence/DataFolder.h"
+#include "FileHelpers.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "FileHelpers.h"
 #include "persistence/MemIniFile.h"
+#include "FileHelpers.h"
 #include "persistence/TintwiseOptions.h"
 
 #include <QTemporaryDir>
@@ -35,11 +35,11 @@ TEST_F(IniTest, ReadingRules)
                                  "=no key\r\n"
                                  "[Other]\r\n"
                                  "Title=other\r\n");
-    EXPECT_EQ(ini.ReadInteger("options", "WIDTH", 0), 300);        // names without regard to case
-    EXPECT_EQ(ini.ReadString("Options", "Title", "-"), "a=b");     // the first "=" splits
+    EXPECT_EQ(ini.ReadInteger("options", "WIDTH", 0), 300);    // names without regard to case
+    EXPECT_EQ(ini.ReadString("Options", "Title", "-"), "a=b"); // the first "=" splits
     EXPECT_EQ(ini.ReadString("Options", "", "-"), "no key");
-    EXPECT_EQ(ini.ReadString("Options", "X", "-"), "-");           // comment line skipped
-    EXPECT_EQ(ini.ReadString("Options", "Stray", "-"), "-");       // before the first section
+    EXPECT_EQ(ini.ReadString("Options", "X", "-"), "-");     // comment line skipped
+    EXPECT_EQ(ini.ReadString("Options", "Stray", "-"), "-"); // before the first section
     EXPECT_EQ(ini.ReadString("Other", "Title", "-"), "other");
     EXPECT_EQ(ini.ReadString("Missing", "Title", "-"), "-");
 }
@@ -91,7 +91,9 @@ TEST_F(IniTest, WritesBackEverythingItRead)
         binary += char(b);
     TMemIniFile ini = Load("junk before\n"
                            "[Extra]\n"
-                           "Bytes=" + binary + "\x01\x7F\tin the middle\xA0\n"
+                           "Bytes=" +
+                           binary +
+                           "\x01\x7F\tin the middle\xA0\n"
                            "just garbage \x05 here\n"
                            "[Options]\n"
                            ";comment\n"
@@ -103,17 +105,19 @@ TEST_F(IniTest, WritesBackEverythingItRead)
     ini.WriteBool("Panel1", "Closed", true);
     ini.UpdateFile();
     EXPECT_EQ(ReadFile(Path()), "[Extra]\r\n"
-                                "Bytes=" + binary + "\x01\x7F\tin the middle\xA0\r\n"
-                                "just garbage \x05 here\r\n"
-                                "More=1\r\n"
-                                "\r\n"
-                                "[Options]\r\n"
-                                "Y=6\r\n"
-                                "x=-3\r\n"
-                                "\r\n"
-                                "[Panel1]\r\n"
-                                "Closed=1\r\n"
-                                "\r\n");
+                                "Bytes=" +
+                                    binary +
+                                    "\x01\x7F\tin the middle\xA0\r\n"
+                                    "just garbage \x05 here\r\n"
+                                    "More=1\r\n"
+                                    "\r\n"
+                                    "[Options]\r\n"
+                                    "Y=6\r\n"
+                                    "x=-3\r\n"
+                                    "\r\n"
+                                    "[Panel1]\r\n"
+                                    "Closed=1\r\n"
+                                    "\r\n");
     EXPECT_EQ(TMemIniFile(Path()).ReadString("extra", "bytes", "").toLatin1(),
               binary + "\x01\x7F\tin the middle\xA0");
 }
@@ -133,8 +137,8 @@ TEST_F(IniTest, OptionsDefaultsWithoutAFileAndAFreshFileInTableOrder)
     EXPECT_EQ(options.Y, 150);
     EXPECT_EQ(options.Width, 284);
     EXPECT_EQ(options.Height, 463);
-    EXPECT_FALSE(options.Panel1Closed || options.Panel2Closed || options.Panel3Closed || options.Panel4Closed
-                 || options.Panel5Closed);
+    EXPECT_FALSE(options.Panel1Closed || options.Panel2Closed || options.Panel3Closed ||
+                 options.Panel4Closed || options.Panel5Closed);
     options.Panel2Closed = true;
     options.Panel5Closed = true;
     options.Save();

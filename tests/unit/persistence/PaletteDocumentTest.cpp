@@ -1,5 +1,5 @@
-#include "FileHelpers.h"
 #include "persistence/PaletteDocument.h"
+#include "FileHelpers.h"
 #include "toolkit/Conversions.h"
 
 #include <QTemporaryDir>
@@ -72,7 +72,9 @@ TEST(PaletteDocument, RoundTripIsByteExact)
         "  </Palette>\r\n"
         "  <Palette name=\"Cool\"><Color COLOR=\"#FF8000\"></Color>"
         "<Color COLOR=\"#0000FF\"></Color></Palette>\r\n"
-        "<Palette name=\"Say &quot;hi&quot; &lt;now> &amp; go " + awkward.mid(20).toUtf8() + "\"></Palette>"
+        "<Palette name=\"Say &quot;hi&quot; &lt;now> &amp; go " +
+        awkward.mid(20).toUtf8() +
+        "\"></Palette>"
         "</Palettes>\r\n";
     EXPECT_EQ(doc->Serialize(), expected);
 
@@ -85,8 +87,14 @@ TEST(PaletteDocument, RoundTripIsByteExact)
 TEST(PaletteDocument, ColourTexts)
 {
     const std::pair<const char*, TColor> read[] = {
-        {"#FF8000", 0x0080FF}, {"#ff8000", 0x0080FF}, {"XFF8000", 0x0080FF}, {"#FF8000 and more", 0x0080FF},
-        {"#12345", 0x053412},  {"#1234", 0x3412},      {"#1", 1},             {"#", 0},
+        {"#FF8000", 0x0080FF},
+        {"#ff8000", 0x0080FF},
+        {"XFF8000", 0x0080FF},
+        {"#FF8000 and more", 0x0080FF},
+        {"#12345", 0x053412},
+        {"#1234", 0x3412},
+        {"#1", 1},
+        {"#", 0},
         {"", 0},
     };
     for (const auto& [text, color] : read)
@@ -95,8 +103,8 @@ TEST(PaletteDocument, ColourTexts)
         EXPECT_THROW(TPalette::ColorFromText(QString::fromUtf8(bad)), tw::EConvertError) << bad;
 
     const std::pair<TColor, const char*> written[] = {
-        {0x0080FF, "#FF8000"}, {0, "#000000"}, {0xFFFFFF, "#FFFFFF"}, {0x010203, "#030201"},
-        {0x01000000, "#0000100"}, {0xFFFFFFFF, "#FFFFFFFF"},
+        {0x0080FF, "#FF8000"}, {0, "#000000"},           {0xFFFFFF, "#FFFFFF"},
+        {0x010203, "#030201"}, {0x01000000, "#0000100"}, {0xFFFFFFFF, "#FFFFFFFF"},
     };
     for (const auto& [color, text] : written)
         EXPECT_EQ(TPalette::ColorToText(color), text) << text;
@@ -284,11 +292,17 @@ TEST(PaletteDocument, ExternalEntitiesAndDtdsAreNeverRead)
     WriteFile(dir.filePath("evil.dtd"),
               "<!ATTLIST Palette name CDATA \"FROM-DTD\"><!ENTITY inner \"INNER\">");
     WriteFile(dir.filePath("pe.ent"), "<!ENTITY fromPe \"FROM-PE\">");
-    const QByteArray xml = "<!DOCTYPE Palettes SYSTEM \"" + QFile::encodeName(dir.filePath("evil.dtd"))
-                           + "\" [\n"
-                           "<!ENTITY ext SYSTEM \"" + QFile::encodeName(secret) + "\">\n"
-                           "<!ENTITY url SYSTEM \"file://" + QFile::encodeName(secret) + "\">\n"
-                           "<!ENTITY % pe SYSTEM \"" + QFile::encodeName(dir.filePath("pe.ent")) + "\">\n"
+    const QByteArray xml = "<!DOCTYPE Palettes SYSTEM \"" + QFile::encodeName(dir.filePath("evil.dtd")) +
+                           "\" [\n"
+                           "<!ENTITY ext SYSTEM \"" +
+                           QFile::encodeName(secret) +
+                           "\">\n"
+                           "<!ENTITY url SYSTEM \"file://" +
+                           QFile::encodeName(secret) +
+                           "\">\n"
+                           "<!ENTITY % pe SYSTEM \"" +
+                           QFile::encodeName(dir.filePath("pe.ent")) +
+                           "\">\n"
                            "%pe;\n"
                            "]>\n"
                            "<Palettes><Palette>&ext;&url;&fromPe;</Palette></Palettes>";
@@ -353,9 +367,9 @@ TEST(PaletteDocument, ATenMegabyteFileRoundTrips)
     while (xml.size() < 10 * 1024 * 1024) {
         xml += "  <Palette name=\"Palette " + QByteArray::number(++count) + "\">\r\n";
         for (int i = 0; i < 16; ++i)
-            xml += "    <Color COLOR=\"#"
-                   + QByteArray::number((count * 16 + i) & 0xFFFFFF, 16).toUpper().rightJustified(6, '0')
-                   + "\"></Color>\r\n";
+            xml += "    <Color COLOR=\"#" +
+                   QByteArray::number((count * 16 + i) & 0xFFFFFF, 16).toUpper().rightJustified(6, '0') +
+                   "\"></Color>\r\n";
         xml += "  </Palette>\r\n";
     }
     xml += "</Palettes>\r\n";

@@ -17,8 +17,8 @@ TEST(SliderScale, HueOnA267PixelSlider)
     for (const MapCase& c : {MapCase{0, 0}, MapCase{180, 128}, MapCase{360, 255}})
         EXPECT_EQ(HueSliderScale.OffsetOfValue(c.value, S), c.position) << c.value;
     // 180 sits at 127.5 and cannot be reached with the mouse at this size.
-    for (const MapCase& c : {MapCase{0, 0}, MapCase{179, 127}, MapCase{181, 128}, MapCase{360, 255},
-                             MapCase{360, 260}})
+    for (const MapCase& c :
+         {MapCase{0, 0}, MapCase{179, 127}, MapCase{181, 128}, MapCase{360, 255}, MapCase{360, 260}})
         EXPECT_EQ(HueSliderScale.ValueOfOffset(c.position, S), c.value) << c.position;
 }
 
@@ -77,8 +77,8 @@ TEST(SliderScale, StepTargets)
     };
     // From 100 with increment 5.
     const Case cases[] = {
-        {taWheelUp, 105, 105}, {taWheelDown, 95, 95}, {taUp, 95, 105},     {taCtrlUp, 0, 255},
-        {taDown, 105, 95},     {taCtrlDown, 360, 0},  {taLeft, 95, 105},   {taCtrlLeft, 0, 255},
+        {taWheelUp, 105, 105}, {taWheelDown, 95, 95}, {taUp, 95, 105},   {taCtrlUp, 0, 255},
+        {taDown, 105, 95},     {taCtrlDown, 360, 0},  {taLeft, 95, 105}, {taCtrlLeft, 0, 255},
         {taRight, 105, 95},    {taCtrlRight, 360, 0},
     };
     for (const Case& c : cases) {

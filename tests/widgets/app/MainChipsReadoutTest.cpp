@@ -11,7 +11,6 @@ namespace twtest {
 
 namespace {
 
-
 class ChipsReadoutTest : public MainFormTest {
 protected:
     // Puts `c` on the screen under a pointer that has moved there, and lets one tick sample it.
@@ -170,7 +169,8 @@ TEST_F(ChipsReadoutTest, ColoursBeyondTwentyFourBitsAreShownAndNothingStops)
         const char* hex;
         const char* dec;
     };
-    for (const Case c : {Case{0xFFFFFFFFu, "FFFFFFFF", "4294967295"}, Case{0x01000000u, "0000100", "16777216"}}) {
+    for (const Case c :
+         {Case{0xFFFFFFFFu, "FFFFFFFF", "4294967295"}, Case{0x01000000u, "0000100", "16777216"}}) {
         f.CurrentChip->SetColor(c.color);
         f.SampleCurrentColor();
         EXPECT_NO_THROW(f.UpdateColorReadout(true));

@@ -12,7 +12,6 @@ namespace twtest {
 
 namespace {
 
-
 class EntryTest : public MainFormTest {
 protected:
     void GrabColor(TColor c)
@@ -67,9 +66,10 @@ TEST_F(EntryTest, ComponentAndDecimalEntry)
     };
     // Out of range and negative decimals are refused like text that does not convert. (Each case is the
     // whole field at one key release; typing digit by digit acts on every prefix on the way.)
-    for (const Case c : {Case{"16711680", RGB(0, 0, 255)}, Case{"16777216", RGB(0, 0, 255)}, Case{"-1", RGB(0, 0, 255)},
-                         Case{"$FF", RGB(255, 0, 0)}, Case{"99999999", RGB(255, 0, 0)}, Case{"abc", RGB(255, 0, 0)},
-                         Case{"", RGB(255, 0, 0)}}) {
+    for (const Case c :
+         {Case{"16711680", RGB(0, 0, 255)}, Case{"16777216", RGB(0, 0, 255)}, Case{"-1", RGB(0, 0, 255)},
+          Case{"$FF", RGB(255, 0, 0)}, Case{"99999999", RGB(255, 0, 0)}, Case{"abc", RGB(255, 0, 0)},
+          Case{"", RGB(255, 0, 0)}}) {
         f.txtDecRGB->SetText(QString::fromLatin1(c.text));
         f.txtDecRGBKeyUp();
         EXPECT_EQ(f.CurrentChip->Color(), c.expected) << c.text;
@@ -126,16 +126,17 @@ TEST_F(EntryTest, WebSnapRoundsEachComponentToTheNearestMultipleOf51)
     struct Case {
         int in, out;
     };
-    for (const Case c : {Case{0, 0}, Case{25, 0}, Case{26, 51}, Case{76, 51}, Case{77, 102}, Case{127, 102},
-                         Case{128, 153}, Case{178, 153}, Case{179, 204}, Case{229, 204}, Case{230, 255},
-                         Case{255, 255}, Case{300, 306}})
+    for (const Case c :
+         {Case{0, 0}, Case{25, 0}, Case{26, 51}, Case{76, 51}, Case{77, 102}, Case{127, 102}, Case{128, 153},
+          Case{178, 153}, Case{179, 204}, Case{229, 204}, Case{230, 255}, Case{255, 255}, Case{300, 306}})
         EXPECT_EQ(TfrmMain::SnapComponent(c.in), c.out) << c.in;
 
     TfrmMain& f = Create(kNoPalettes);
     struct Snap {
         TColor from, to;
     };
-    for (const Snap s : {Snap{RGB(250, 128, 30), RGB(255, 153, 51)}, Snap{RGB(25, 76, 230), RGB(0, 51, 255)}}) {
+    for (const Snap s :
+         {Snap{RGB(250, 128, 30), RGB(255, 153, 51)}, Snap{RGB(25, 76, 230), RGB(0, 51, 255)}}) {
         GrabColor(s.from);
         ASSERT_FALSE(f.cmdSnap->isHidden());
         f.cmdSnapClick();
@@ -166,8 +167,8 @@ TEST_F(EntryTest, TheZoomSliderOnlyGivesEvenMagnifications)
     struct Case {
         int position, magnification, thumb;
     };
-    for (const Case c : {Case{1, 2, 1}, Case{2, 2, 1}, Case{8, 8, 7}, Case{5, 6, 5}, Case{6, 6, 5}, Case{35, 36, 35},
-                         Case{36, 36, 35}}) {
+    for (const Case c : {Case{1, 2, 1}, Case{2, 2, 1}, Case{8, 8, 7}, Case{5, 6, 5}, Case{6, 6, 5},
+                         Case{35, 36, 35}, Case{36, 36, 35}}) {
         f.trkZoom->SetPosition(c.position);
         EXPECT_EQ(f.pntMagnify->Magnification(), c.magnification) << c.position;
         EXPECT_EQ(f.trkZoom->Position(), c.thumb) << c.position;

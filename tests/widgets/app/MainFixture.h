@@ -16,7 +16,10 @@
 
 // Readable failure messages for Qt values.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << l.join(QStringLiteral(" | ")).toStdString();
+}
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
 inline void PrintTo(const QRect& r, std::ostream* os)
 {
@@ -28,11 +31,11 @@ namespace twtest {
 // Screen pixel (x, y) of the fake screen: red = x mod 256, green = y mod 256, blue = 0x40.
 inline tw::TColor ScreenColorAt(int x, int y) { return tw::RGB(std::uint8_t(x), std::uint8_t(y), 0x40); }
 
-inline const char* kTwoPalettes =
-    "<Palettes>\r\n"
-    "  <Palette name=\"Warm\"><Color COLOR=\"#FF8000\"></Color><Color COLOR=\"#FF0000\"></Color></Palette>\r\n"
-    "  <Palette name=\"Cool\"><Color COLOR=\"#0000FF\"></Color></Palette>\r\n"
-    "</Palettes>\r\n";
+inline const char* kTwoPalettes = "<Palettes>\r\n"
+                                  "  <Palette name=\"Warm\"><Color COLOR=\"#FF8000\"></Color><Color "
+                                  "COLOR=\"#FF0000\"></Color></Palette>\r\n"
+                                  "  <Palette name=\"Cool\"><Color COLOR=\"#0000FF\"></Color></Palette>\r\n"
+                                  "</Palettes>\r\n";
 
 inline const QByteArray kNoPalettes = "<Palettes>\r\n</Palettes>\r\n";
 

@@ -10,7 +10,6 @@ using namespace tw;
 
 namespace twtest {
 
-
 TEST_F(MainFormTest, FunctionKeysSelectChipsWhateverTheModifiers)
 {
     TfrmMain& f = Create(kNoPalettes);
@@ -73,8 +72,8 @@ TEST_F(MainFormTest, ArrowsOnAChipNudgeThePointerAndTheNextTickShowsTheNewPixel)
         Qt::Key key;
         QPoint to;
     };
-    for (const Case c : {Case{Qt::Key_Right, {101, 60}}, Case{Qt::Key_Down, {101, 61}}, Case{Qt::Key_Left, {100, 61}},
-                         Case{Qt::Key_Up, {100, 60}}}) {
+    for (const Case c : {Case{Qt::Key_Right, {101, 60}}, Case{Qt::Key_Down, {101, 61}},
+                         Case{Qt::Key_Left, {100, 61}}, Case{Qt::Key_Up, {100, 60}}}) {
         QTest::keyClick(QApplication::focusWidget(), c.key);
         EXPECT_EQ(Platform.Cursor, c.to);
         Tick();

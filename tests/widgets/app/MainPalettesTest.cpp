@@ -45,7 +45,8 @@ protected:
     }
     void Answer(bool ok, const QString& text)
     {
-        Form->InputQueryDialog = [this, ok, text](const QString& caption, const QString& prompt, QString& value) {
+        Form->InputQueryDialog = [this, ok, text](const QString& caption, const QString& prompt,
+                                                  QString& value) {
             LastPrompt = prompt;
             EXPECT_EQ(caption, QStringLiteral("Tintwise"));
             LastInitial = value;
@@ -113,9 +114,11 @@ TEST_F(PalettesTest, EnteringTheListStoresTheGrabbedChipsIntoTheSelectedPalette)
     GrabChip(2, RGB(1, 2, 3));
     GrabChip(5, RGB(4, 5, 6));
     f.cboPalettesEnter();
-    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml"))
-                    .contains("<Palette name=\"Cool\"><Color COLOR=\"#010203\"></Color><Color COLOR=\"#040506\"></Color>"
-                              "</Palette>"));
+    EXPECT_TRUE(
+        ReadFile(QStringLiteral("palettes.xml"))
+            .contains(
+                "<Palette name=\"Cool\"><Color COLOR=\"#010203\"></Color><Color COLOR=\"#040506\"></Color>"
+                "</Palette>"));
     Choose(0);
     Choose(1);
     EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(1, 2, 3), RGB(4, 5, 6)}));
@@ -136,8 +139,9 @@ TEST_F(PalettesTest, NewStoresFirstThenAddsAnEmptyPaletteWithoutAmpersands)
     EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Red  Blue"));
     EXPECT_TRUE(Grabbed().empty());
     const QByteArray file = ReadFile(QStringLiteral("palettes.xml"));
-    EXPECT_TRUE(file.contains("<Palette name=\"Warm\"><Color COLOR=\"#090909\"></Color><Color COLOR=\"#080808\"></Color>"
-                              "</Palette>"));
+    EXPECT_TRUE(file.contains(
+        "<Palette name=\"Warm\"><Color COLOR=\"#090909\"></Color><Color COLOR=\"#080808\"></Color>"
+        "</Palette>"));
     EXPECT_TRUE(file.contains("<Palette name=\"Red  Blue\"></Palette>"));
     EXPECT_EQ(QApplication::focusWidget(), f.ChipByIndex(1));
 
@@ -167,7 +171,8 @@ TEST_F(PalettesTest, DeletingTheOnlyPaletteEmptiesTheListAndNewStillWorks)
 
 TEST_F(PalettesTest, EditRenamesEveryPaletteOfTheNameAndCancelChangesNothing)
 {
-    TfrmMain& f = Create("<Palettes><Palette name=\"A\"/><Palette name=\"B\"/><Palette name=\"A\"/></Palettes>");
+    TfrmMain& f =
+        Create("<Palettes><Palette name=\"A\"/><Palette name=\"B\"/><Palette name=\"A\"/></Palettes>");
     const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
     Answer(false, QStringLiteral("Z"));
     f.cmdEditClick();
@@ -233,12 +238,13 @@ TEST_F(PalettesTest, AFirstStartWithoutSettingsUsesTheDefaults)
     EXPECT_EQ(Form->Top(), 150);
     EXPECT_EQ(Form->Width(), 284);
     EXPECT_EQ(Form->Height(), 463);
-    for (TImage* img : {Form->imgTogglePalettes, Form->imgToggleChips, Form->imgToggleColor, Form->imgToggleMixer,
-                        Form->imgToggleMagnify})
+    for (TImage* img : {Form->imgTogglePalettes, Form->imgToggleChips, Form->imgToggleColor,
+                        Form->imgToggleMixer, Form->imgToggleMagnify})
         EXPECT_EQ(img->Tag(), 0);
     Form->close();
     const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
-    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
+    EXPECT_TRUE(ini.startsWith(
+        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
 }
 
 TEST_F(PalettesTest, AReadOnlyPaletteFileStaysAsItWasAndTheWindowStillCloses)
@@ -280,7 +286,8 @@ TEST_F(PalettesTest, TheListCommitsTheChipsWhenItReceivesTheFocusNotWhenTheWindo
     QApplication::sendEvent(f.cboPalettes, &back);
     EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
     f.cboPalettes->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml")).contains("<Palette name=\"Warm\"><Color COLOR=\"#010101\"></Color></Palette>"));
+    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml"))
+                    .contains("<Palette name=\"Warm\"><Color COLOR=\"#010101\"></Color></Palette>"));
 }
 
 TEST_F(PalettesTest, ClosingStoresTheGrabbedChipsIntoTheSelectedPalette)
@@ -289,21 +296,24 @@ TEST_F(PalettesTest, ClosingStoresTheGrabbedChipsIntoTheSelectedPalette)
     Choose(1);
     GrabChip(3, RGB(0xAB, 0xCD, 0xEF));
     f.close();
-    EXPECT_TRUE(ReadFile(QStringLiteral("palettes.xml"))
-                    .contains("<Palette name=\"Cool\"><Color COLOR=\"#0000FF\"></Color><Color COLOR=\"#ABCDEF\">"
-                              "</Color></Palette>"));
+    EXPECT_TRUE(
+        ReadFile(QStringLiteral("palettes.xml"))
+            .contains("<Palette name=\"Cool\"><Color COLOR=\"#0000FF\"></Color><Color COLOR=\"#ABCDEF\">"
+                      "</Color></Palette>"));
 }
 
 TEST_F(PalettesTest, TwoPalettesOfOneName)
 {
-    TfrmMain& f = Create("<Palettes><Palette name=\"Twin\"><Color COLOR=\"#111111\"/><Color COLOR=\"#222222\"/>"
-                         "</Palette><Palette name=\"Other\"/><Palette name=\"Twin\"><Color COLOR=\"#333333\"/>"
-                         "</Palette></Palettes>");
+    TfrmMain& f =
+        Create("<Palettes><Palette name=\"Twin\"><Color COLOR=\"#111111\"/><Color COLOR=\"#222222\"/>"
+               "</Palette><Palette name=\"Other\"/><Palette name=\"Twin\"><Color COLOR=\"#333333\"/>"
+               "</Palette></Palettes>");
     // The second overwrites chip 1; chip 2 keeps the first one's colour.
     EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(0x33, 0x33, 0x33), RGB(0x22, 0x22, 0x22)}));
     f.cmdDeleteClick();
     EXPECT_EQ(Items(), QStringList{"Other"});
-    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray("<Palettes><Palette name=\"Other\"></Palette></Palettes>\r\n"));
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")),
+              QByteArray("<Palettes><Palette name=\"Other\"></Palette></Palettes>\r\n"));
 }
 
 } // namespace twtest

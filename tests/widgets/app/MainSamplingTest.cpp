@@ -68,7 +68,8 @@ TEST_F(MainFormTest, TheHintLineSaysWhetherTheWindowReceivesKeys)
     Tick();
     EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
     EXPECT_EQ(f.lblCtrlH->FontColor(), clNavy);
-    EXPECT_EQ(f.lblCtrlH->Caption(), QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
+    EXPECT_EQ(f.lblCtrlH->Caption(),
+              QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
 }
 
 TEST_F(MainFormTest, AGrabbedChipPinsTheColourAndTheView)
@@ -121,8 +122,9 @@ TEST_F(MainFormTest, AHundredStillTicksPaintNothing)
     Tick(2);
     QCoreApplication::processEvents();
     PaintCounter counter;
-    std::vector<QWidget*> watched{f.txtColorCurrent, f.txtDecRGB, f.txtRGB, f.txtDecR, f.txtDecG, f.txtDecB,
-                                  f.lblCyan, f.lblMagenta, f.lblYellow, f.lblBlack, f.lblCtrlH, f.pntMagnify};
+    std::vector<QWidget*> watched{f.txtColorCurrent, f.txtDecRGB, f.txtRGB,   f.txtDecR,
+                                  f.txtDecG,         f.txtDecB,   f.lblCyan,  f.lblMagenta,
+                                  f.lblYellow,       f.lblBlack,  f.lblCtrlH, f.pntMagnify};
     for (TStaticText* chip : f.txtColor)
         watched.push_back(chip);
     for (QWidget* w : watched)

@@ -1,17 +1,17 @@
 // The window itself: design layout, minimum width, minimise and restore, the status link, the panels.
 #include "MainFixture.h"
 
-#include "toolkit/GroupBox.h"
-#include "toolkit/Image.h"
-#include "toolkit/Label.h"
-#include "toolkit/StatusBar.h"
 #include "pickers/HColorPicker.h"
 #include "pickers/SColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "toolkit/CheckBox.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Image.h"
+#include "toolkit/Label.h"
 #include "toolkit/PageControl.h"
 #include "toolkit/Panel.h"
 #include "toolkit/SpeedButton.h"
+#include "toolkit/StatusBar.h"
 #include "toolkit/Timer.h"
 #include "toolkit/TrackBar.h"
 
@@ -43,7 +43,8 @@ TEST_F(MainFormTest, DesignLayoutStacksTheFiveBoxesAndGivesTheMagnifierTheRest)
     EXPECT_EQ(f.statusBar->geometry(), QRect(1, 593, 274, 17));
     EXPECT_EQ(f.pntMagnify->geometry(), QRect(2, 35, 270, 164));
     EXPECT_EQ(f.statusBar->cursor().shape(), Qt::PointingHandCursor);
-    for (TImage* img : {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer, f.imgToggleMagnify})
+    for (TImage* img :
+         {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer, f.imgToggleMagnify})
         EXPECT_EQ(img->geometry(), QRect(56, 2, 9, 9));
 }
 
@@ -55,27 +56,43 @@ TEST_F(MainFormTest, ControlsStandAtTheirDesignBounds)
         QRect bounds;
     };
     const Case cases[] = {
-        {f.ChipByIndex(1), {11, 15, 29, 30}},       {f.ChipByIndex(8), {235, 15, 29, 30}},
-        {f.ChipByIndex(9), {10, 47, 30, 30}},       {f.ChipByIndex(10), {43, 47, 29, 30}},
-        {f.ChipByIndex(16), {235, 47, 29, 30}},     {f.lblCtrlH, {10, 80, 254, 12}},
-        {f.txtColorCurrent, {10, 14, 109, 37}},     {f.txtDecRGB, {170, 14, 59, 17}},
-        {f.txtRGB, {170, 34, 59, 17}},              {f.cmdSnap, {120, 14, 49, 19}},
-        {f.cmdCopyDec, {230, 14, 35, 17}},          {f.cmdCopy, {230, 34, 35, 17}},
-        {f.cmdHash, {152, 34, 17, 17}},             {f.pagesMixer, {4, 15, 265, 175}},
-        {f.panColorValues, {25, 21, 184, 30}},      {f.txtHue, {4, 11, 25, 17}},
-        {f.txtDecB, {159, 11, 25, 18}},             {f.panCMYK, {220, 124, 39, 56}},
-        {f.panMagnifyTop, {2, 15, 270, 20}},        {f.txtHiLite, {9, 1, 13, 13}},
-        {f.chkHiLite, {22, 0, 50, 16}},             {f.txtGrid, {79, 1, 13, 13}},
-        {f.chkGrid, {92, 0, 42, 16}},               {f.lblPoint, {142, 0, 32, 14}},
-        {f.trkPoint, {173, 0, 23, 16}},             {f.lblZoom, {202, 0, 18, 14}},
-        {f.trkZoom, {219, 0, 50, 16}},              {f.HueColorPicker, {10, 26, 26, 143}},
-        {f.SatColorPicker, {41, 26, 26, 143}},      {f.ValColorPicker, {72, 26, 26, 143}},
-        {f.RedColorPicker, {103, 26, 26, 143}},     {f.GreenColorPicker, {134, 26, 26, 143}},
+        {f.ChipByIndex(1), {11, 15, 29, 30}},
+        {f.ChipByIndex(8), {235, 15, 29, 30}},
+        {f.ChipByIndex(9), {10, 47, 30, 30}},
+        {f.ChipByIndex(10), {43, 47, 29, 30}},
+        {f.ChipByIndex(16), {235, 47, 29, 30}},
+        {f.lblCtrlH, {10, 80, 254, 12}},
+        {f.txtColorCurrent, {10, 14, 109, 37}},
+        {f.txtDecRGB, {170, 14, 59, 17}},
+        {f.txtRGB, {170, 34, 59, 17}},
+        {f.cmdSnap, {120, 14, 49, 19}},
+        {f.cmdCopyDec, {230, 14, 35, 17}},
+        {f.cmdCopy, {230, 34, 35, 17}},
+        {f.cmdHash, {152, 34, 17, 17}},
+        {f.pagesMixer, {4, 15, 265, 175}},
+        {f.panColorValues, {25, 21, 184, 30}},
+        {f.txtHue, {4, 11, 25, 17}},
+        {f.txtDecB, {159, 11, 25, 18}},
+        {f.panCMYK, {220, 124, 39, 56}},
+        {f.panMagnifyTop, {2, 15, 270, 20}},
+        {f.txtHiLite, {9, 1, 13, 13}},
+        {f.chkHiLite, {22, 0, 50, 16}},
+        {f.txtGrid, {79, 1, 13, 13}},
+        {f.chkGrid, {92, 0, 42, 16}},
+        {f.lblPoint, {142, 0, 32, 14}},
+        {f.trkPoint, {173, 0, 23, 16}},
+        {f.lblZoom, {202, 0, 18, 14}},
+        {f.trkZoom, {219, 0, 50, 16}},
+        {f.HueColorPicker, {10, 26, 26, 143}},
+        {f.SatColorPicker, {41, 26, 26, 143}},
+        {f.ValColorPicker, {72, 26, 26, 143}},
+        {f.RedColorPicker, {103, 26, 26, 143}},
+        {f.GreenColorPicker, {134, 26, 26, 143}},
         {f.BlueColorPicker, {165, 26, 26, 143}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.control->geometry(), c.bounds) << c.control->objectName().toStdString() << " "
-                                                    << c.control->metaObject()->className();
+        EXPECT_EQ(c.control->geometry(), c.bounds)
+            << c.control->objectName().toStdString() << " " << c.control->metaObject()->className();
     EXPECT_EQ(f.cmdSnap->toolTip(), QStringLiteral("Change the color to be the nearest web safe value"));
     EXPECT_EQ(f.cmdHash->toolTip(), QStringLiteral("Adds a '#' to the hex color when copied"));
     EXPECT_EQ(f.statusBar->toolTip(), QStringLiteral("Click to find more Graphic Arts tools"));
@@ -88,7 +105,8 @@ TEST_F(MainFormTest, ControlsStandAtTheirDesignBounds)
         TVColorPicker* slider;
         int hue;
     };
-    for (const Channel c : {Channel{f.RedColorPicker, 0}, Channel{f.GreenColorPicker, 120}, Channel{f.BlueColorPicker, 240}}) {
+    for (const Channel c :
+         {Channel{f.RedColorPicker, 0}, Channel{f.GreenColorPicker, 120}, Channel{f.BlueColorPicker, 240}}) {
         EXPECT_EQ(c.slider->Hue(), c.hue);
         EXPECT_EQ(c.slider->Saturation(), 255);
         EXPECT_EQ(c.slider->HintFormat(), QStringLiteral("Value: %v"));
@@ -177,9 +195,10 @@ TEST_F(MainFormTest, AllFivePanelsInAnyOrderComeBackToTheFirstHeight)
 {
     TfrmMain& f = Create();
     const int startHeight = f.Height();
-    const std::array<TImage*, 5> images{f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer,
-                                        f.imgToggleMagnify};
-    for (const std::array<int, 5>& order : {std::array<int, 5>{0, 1, 2, 3, 4}, std::array<int, 5>{4, 2, 0, 3, 1}}) {
+    const std::array<TImage*, 5> images{f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor,
+                                        f.imgToggleMixer, f.imgToggleMagnify};
+    for (const std::array<int, 5>& order :
+         {std::array<int, 5>{0, 1, 2, 3, 4}, std::array<int, 5>{4, 2, 0, 3, 1}}) {
         for (int i : order)
             f.imgTogglerClick(images[size_t(i)]);
         EXPECT_EQ(f.Height(), startHeight - (41 + 97 + 58 + 195 + 201) + 5 * 11);

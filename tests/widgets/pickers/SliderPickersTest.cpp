@@ -196,18 +196,78 @@ TEST(SliderPickers, SettersClampToTheirRange)
         int given, expected;
     };
     const Case cases[] = {
-        {"H.Hue", [&](int x) { h.SetHue(x); return h.Hue(); }, 400, 360},
-        {"H.Hue", [&](int x) { h.SetHue(x); return h.Hue(); }, 361, 360}, // no wrap to 1
-        {"H.Hue", [&](int x) { h.SetHue(x); return h.Hue(); }, -5, 0},
-        {"H.Saturation", [&](int x) { h.SetSaturation(x); return h.Saturation(); }, 256, 255},
-        {"S.Saturation", [&](int x) { s.SetSaturation(x); return s.Saturation(); }, 300, 255},
-        {"S.Hue", [&](int x) { s.SetHue(x); return s.Hue(); }, 360, 360},
-        {"V.Value", [&](int x) { v.SetValue(x); return v.Value(); }, -1, 0},
-        {"V.Value", [&](int x) { v.SetValue(x); return v.Value(); }, 256, 255},
-        {"L.Hue", [&](int x) { l.SetHue(x); return l.Hue(); }, 240, 239},
-        {"L.Saturation", [&](int x) { l.SetSaturation(x); return l.Saturation(); }, 241, 240},
-        {"L.Luminance", [&](int x) { l.SetLuminance(x); return l.Luminance(); }, 999, 240},
-        {"L.Luminance", [&](int x) { l.SetLuminance(x); return l.Luminance(); }, -999, 0},
+        {"H.Hue",
+         [&](int x) {
+             h.SetHue(x);
+             return h.Hue();
+         },
+         400, 360},
+        {"H.Hue",
+         [&](int x) {
+             h.SetHue(x);
+             return h.Hue();
+         },
+         361, 360}, // no wrap to 1
+        {"H.Hue",
+         [&](int x) {
+             h.SetHue(x);
+             return h.Hue();
+         },
+         -5, 0},
+        {"H.Saturation",
+         [&](int x) {
+             h.SetSaturation(x);
+             return h.Saturation();
+         },
+         256, 255},
+        {"S.Saturation",
+         [&](int x) {
+             s.SetSaturation(x);
+             return s.Saturation();
+         },
+         300, 255},
+        {"S.Hue",
+         [&](int x) {
+             s.SetHue(x);
+             return s.Hue();
+         },
+         360, 360},
+        {"V.Value",
+         [&](int x) {
+             v.SetValue(x);
+             return v.Value();
+         },
+         -1, 0},
+        {"V.Value",
+         [&](int x) {
+             v.SetValue(x);
+             return v.Value();
+         },
+         256, 255},
+        {"L.Hue",
+         [&](int x) {
+             l.SetHue(x);
+             return l.Hue();
+         },
+         240, 239},
+        {"L.Saturation",
+         [&](int x) {
+             l.SetSaturation(x);
+             return l.Saturation();
+         },
+         241, 240},
+        {"L.Luminance",
+         [&](int x) {
+             l.SetLuminance(x);
+             return l.Luminance();
+         },
+         999, 240},
+        {"L.Luminance",
+         [&](int x) {
+             l.SetLuminance(x);
+             return l.Luminance();
+         },
+         -999, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.set(c.given), c.expected) << c.what << " := " << c.given;
@@ -276,7 +336,10 @@ TEST(SliderPickers, ArrowKeysOnTheMixerSliders)
     const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
     THColorPicker h;
     run(h, [&] { return h.Hue(); },
-        {{Qt::Key_Down, none, 3}, {Qt::Key_Down, ctrl, 360}, {Qt::Key_Up, none, 357}, {Qt::Key_Up, ctrl, 0},
+        {{Qt::Key_Down, none, 3},
+         {Qt::Key_Down, ctrl, 360},
+         {Qt::Key_Up, none, 357},
+         {Qt::Key_Up, ctrl, 0},
          {Qt::Key_Up, none, 0}});
     TSColorPicker s;
     run(s, [&] { return s.Saturation(); },
@@ -284,7 +347,9 @@ TEST(SliderPickers, ArrowKeysOnTheMixerSliders)
     // Value and luminance grow upward: the arrow still moves the way the key points.
     TVColorPicker v;
     run(v, [&] { return v.Value(); },
-        {{Qt::Key_Down, none, 252}, {Qt::Key_Up, none, 255}, {Qt::Key_Down, ctrl, 0},
+        {{Qt::Key_Down, none, 252},
+         {Qt::Key_Up, none, 255},
+         {Qt::Key_Down, ctrl, 0},
          {Qt::Key_Up, ctrl, 255}});
     TLColorPicker l;
     run(l, [&] { return l.Luminance(); },

@@ -15,9 +15,9 @@ namespace tw::testing_support {
 template <typename T>
 class Probe : public T {
 public:
-    using T::T;
     using T::DoHintShow;
     using T::HintText;
+    using T::T;
 };
 
 // Shows a control in its own active window and waits until it can paint and take the focus.

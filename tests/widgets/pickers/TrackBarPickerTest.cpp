@@ -149,9 +149,9 @@ TEST_F(TrackBarPicker, PaintPlacesStripAndArrowAndNeverRebuilds)
     EXPECT_TRUE(reddish(0, 71, 125, 131));
     EXPECT_TRUE(reddish(14, 134, 0, 3));
     EXPECT_EQ(at(7, 135), clBtnFace);
-    EXPECT_EQ(at(21, 72), clWindow);          // inside the new arrow, centred at 65 + 8 - 1
-    EXPECT_EQ(at(24, 72), clBtnShadow);       // its outline
-    EXPECT_EQ(at(21, 62), clBtnFace);         // above it
+    EXPECT_EQ(at(21, 72), clWindow);    // inside the new arrow, centred at 65 + 8 - 1
+    EXPECT_EQ(at(24, 72), clBtnShadow); // its outline
+    EXPECT_EQ(at(21, 62), clBtnFace);   // above it
 
     // The classic arrow is grey without the focus.
     w->SetNewArrowStyle(false);
@@ -330,9 +330,9 @@ TEST_F(TrackBarPicker, KeysAcrossTheAxisGoOnToTheWindow)
         TTrackBarLayout layout;
         int key;
     };
-    for (const Case& c : {Case{lyVertical, Qt::Key_Left}, Case{lyVertical, Qt::Key_Right},
-                          Case{lyHorizontal, Qt::Key_Up}, Case{lyHorizontal, Qt::Key_Down},
-                          Case{lyHorizontal, Qt::Key_Home}}) {
+    for (const Case& c :
+         {Case{lyVertical, Qt::Key_Left}, Case{lyVertical, Qt::Key_Right}, Case{lyHorizontal, Qt::Key_Up},
+          Case{lyHorizontal, Qt::Key_Down}, Case{lyHorizontal, Qt::Key_Home}}) {
         QWidget window;
         int reachedWindow = 0;
         struct Filter : QObject {
