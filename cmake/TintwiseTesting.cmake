@@ -18,8 +18,15 @@ function(tintwise_add_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     add_test(NAME ${name} COMMAND ${name})
+    # Pure code is held to no leaks at all; Qt's event and test machinery keeps a few small allocations
+    # of its own to the end, so widget and end-to-end tests do not look for leaks.
+    if(T_KIND STREQUAL "unit")
+        set(leaks 1)
+    else()
+        set(leaks 0)
+    endif()
     set_tests_properties(${name} PROPERTIES LABELS ${T_KIND} TIMEOUT 600
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;TINTWISE_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;TINTWISE_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=${leaks}")
     if(T_KIND STREQUAL "e2e")
         set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
