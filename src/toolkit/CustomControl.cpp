@@ -1,5 +1,7 @@
 #include "toolkit/CustomControl.h"
 
+#include "toolkit/Click.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -200,7 +202,7 @@ void TCustomControl::mouseMoveEvent(QMouseEvent* e)
 void TCustomControl::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
-    const bool click = e->button() == Qt::LeftButton && rect().contains(p);
+    const bool click = IsClick(*this, *e);
     MouseUp(ButtonOf(e->button()), ShiftStateOf(*e), p.x(), p.y());
     if (click && OnClick)
         OnClick(this);

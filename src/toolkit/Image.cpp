@@ -1,6 +1,7 @@
 #include "toolkit/Image.h"
 
-#include <QMouseEvent>
+#include "toolkit/Click.h"
+
 #include <QPainter>
 
 namespace tw {
@@ -23,7 +24,7 @@ void TImage::paintEvent(QPaintEvent*)
 
 void TImage::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+    if (IsClick(*this, *e) && OnClick)
         OnClick(this);
 }
 

@@ -1,8 +1,8 @@
 #include "toolkit/StaticText.h"
 
 #include "toolkit/Bevel.h"
+#include "toolkit/Click.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tw {
@@ -75,7 +75,7 @@ void TStaticText::paintEvent(QPaintEvent*)
 
 void TStaticText::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+    if (IsClick(*this, *e) && OnClick)
         OnClick(this);
 }
 

@@ -1,8 +1,8 @@
 #include "toolkit/StatusBar.h"
 
 #include "toolkit/Bevel.h"
+#include "toolkit/Click.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tw {
@@ -29,7 +29,7 @@ void TStatusBar::paintEvent(QPaintEvent*)
 
 void TStatusBar::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick)
+    if (IsClick(*this, *e) && OnClick)
         OnClick(this);
 }
 
