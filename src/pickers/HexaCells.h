@@ -58,7 +58,7 @@ std::optional<int> HexaRadiusForSize(int Width, int Height, int SliderWidth);
 // The 127 colour cells round the centre (0, 0); cell colours mix the centre's grey into the six corners.
 // Positions accumulate in extended precision and colours in single precision, step by step, so that
 // rounding lands where the fixed cell colours expect (the outer ring's mid-point is 7F, not 80).
-TCombArray BuildColorCells(int Radius, const TRGBFractions& Centre, int RingCount = HexaRingCount);
+TCombArray BuildColorCells(int Radius, const TRGBFractions& Centre);
 // White, the 15 small greys in two staggered rows, black; origin at the grey row's top-left corner.
 TCombArray BuildGreyCells(int CellSize);
 // The fixed arrow-key numbers (the same for every size and intensity).
