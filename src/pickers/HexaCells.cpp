@@ -172,7 +172,7 @@ void AssignKeyOrder(TCombArray& ColorCells, TCombArray& GreyCells)
     if (GreyCells.size() == HexaGreyCellCount) {
         GreyCells[0].KeyOrder = 0;
         for (int cell = 1; cell <= 15; ++cell)
-            GreyCells[cell].KeyOrder = cell % 2 == 1 ? -(cell + 1) / 2 : -(7 + cell / 2);
+            GreyCells[cell].KeyOrder = cell % 2 == 1 ? -(cell + 1) / 2 : -(8 + cell / 2);
         GreyCells[16].KeyOrder = ReadingOrder({0, 0});
     }
 }
