@@ -226,6 +226,7 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
+    CreateHexPage();
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);

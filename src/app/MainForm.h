@@ -32,6 +32,7 @@ class TComboBox;
 class TStatusBar;
 class TTimer;
 class THColorPicker;
+class THexaColorPicker;
 class TSColorPicker;
 class TVColorPicker;
 
@@ -101,6 +102,7 @@ public:
     QWidget* tabRainbow = nullptr;
     QWidget* tabHue = nullptr;
     QWidget* tabSliders = nullptr;
+    THexaColorPicker* HexColorPicker = nullptr;
     THColorPicker* HueColorPicker = nullptr;
     TSColorPicker* SatColorPicker = nullptr;
     TVColorPicker* ValColorPicker = nullptr;
@@ -232,6 +234,7 @@ private:
     void CreateChipsPanel();
     void CreateColorPanel();
     void CreateMixerPanel();
+    void CreateHexPage();
     void CreateSlidersPage();
     void CreateMagnifyPanel();
     void CreateToggleImages();
