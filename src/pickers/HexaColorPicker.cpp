@@ -137,6 +137,7 @@ void THexaColorPicker::BuildCombs()
     FColorCells = BuildColorCells(FHexRadius, FCentreRGB);
     FGreyCells = BuildGreyCells(FCellSize);
     AssignKeyOrder(FColorCells, FGreyCells);
+    ++FCellBuilds;
 }
 
 QRect THexaColorPicker::ToQRect(const TIntRect& r) const

@@ -52,6 +52,8 @@ public:
     const TCombArray& GreyCells() const { return FGreyCells; }
     // 0: none; k > 0: colour cell k - 1; -(i + 1): grey cell i.
     int SelectedCell() const { return FSelectedCell; }
+    // How many times the cells were computed; painting must leave this alone.
+    int CellBuilds() const { return FCellBuilds; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnIntensityChange;
@@ -113,6 +115,7 @@ private:
     TCombArray FColorCells;
     TCombArray FGreyCells;
     QImage FImage;
+    int FCellBuilds = 0;
 
     int FSelectedCell = 0;
     bool FColorFound = false;

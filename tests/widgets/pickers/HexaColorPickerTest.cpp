@@ -319,7 +319,9 @@ int CountNear(const QImage& img, QPoint c, int half, TColor color)
 TEST_F(HexaTest, PaintShowsCellsOutlinesAndArrow)
 {
     w->SetSelectedColor(RGB(1, 2, 3)); // nothing outlined
+    const int builds = w->CellBuilds();
     QImage img = Picture();
+    EXPECT_EQ(w->CellBuilds(), builds); // painting walks the cells, it does not compute them
     EXPECT_EQ(FromQRgb(img.pixel(CellPos(37))), clRed);
     EXPECT_EQ(FromQRgb(img.pixel(CellPos(16))), clFuchsia);
     EXPECT_EQ(FromQRgb(img.pixel(CellPos(1))), RGB(255, 212, 255));
