@@ -41,6 +41,11 @@ TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName)
     Load(bytes);
 }
 
+TMemIniFile::TMemIniFile(const QString& fileName, const QByteArray& text) : FFileName(fileName)
+{
+    Load(text);
+}
+
 void TMemIniFile::Load(const QByteArray& text)
 {
     // An index, not a pointer: a new section may move the others.

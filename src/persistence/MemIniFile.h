@@ -13,6 +13,8 @@ class TMemIniFile {
 public:
     // Loads `fileName` when it exists and can be read; otherwise the image starts empty.
     explicit TMemIniFile(const QString& fileName);
+    // An image of `text` as if read from `fileName`.
+    TMemIniFile(const QString& fileName, const QByteArray& text);
 
     QString FileName() const { return FFileName; }
 
