@@ -356,8 +356,11 @@ std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromBytes(const QByteArr
     if (keptReason.isEmpty())
         keptReason = doc->RoundTripProblem(doc->Serialize());
     doc->FKeptReason = keptReason;
+    doc->FLoadedPalettes = Fingerprint(doc->Root());
     return doc;
 }
+
+bool TPaletteDocument::ChangedSinceLoad() const { return Fingerprint(Root()) != FLoadedPalettes; }
 
 QString TPaletteDocument::FindKeptReason(const QString& parserReason, bool hasParameterEntities) const
 {

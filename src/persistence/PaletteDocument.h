@@ -5,6 +5,7 @@
 #include "persistence/Palette.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     bool CanRewrite() const { return FKeptReason.isEmpty(); }
     // Why the file is kept as it is; empty when it can be rewritten.
     QString KeptReason() const { return FKeptReason; }
+    // Whether a palette's name or colours differ from the file as read.
+    bool ChangedSinceLoad() const;
 
     // Writes SerializeChecked() to `fileName` in one step. Throws EPaletteKept for a document that must
     // not be rewritten, EPaletteError when the check fails, EFileError when the file cannot be written;
@@ -79,6 +82,7 @@ private:
 
     std::unique_ptr<_xmlDoc, TDocFree> FDoc;
     QString FKeptReason;
+    QByteArrayList FLoadedPalettes;
     // Declared after FDoc so that it is freed first: a node needs its document's dictionary to be freed.
     std::vector<std::unique_ptr<_xmlNode, TNodeFree>> FDiscarded;
 };
