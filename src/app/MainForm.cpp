@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
 #include <QWindowStateChangeEvent>
 
 namespace tw {
@@ -49,6 +50,10 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
         return InputQuery(this, caption, prompt, value);
     };
     ColorDialog = [this](TColor& color) { return ExecuteColorDialog(this, color); };
+    MessageDialog = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Tintwise"), text);
+    };
+    FileSystem = std::make_shared<TFileSystem>();
     CreateControls();
     qApp->installEventFilter(this);
     FormCreate();
