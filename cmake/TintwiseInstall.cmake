@@ -53,7 +53,7 @@ set(CPACK_PACKAGE_VENDOR Tintwise)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tintwise developers <dev@tintwise.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "magnifier and colour picker for the screen")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A small always-on-top window that magnifies the screen round the pointer and shows the colour under "
     "it in every notation a designer uses, with colour chips, named palettes and four colour mixers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
