@@ -189,6 +189,12 @@ TEST(Install, IntoAPrefixValidatesAndRunsFromTheUsersConfigFolder)
     const QString wmClass =
         RunWithDisplay(server.Display(), QStringLiteral("xprop"), {"-id", program.Window, "WM_CLASS"});
     EXPECT_TRUE(wmClass.contains(QStringLiteral("\"%1\"").arg(kId))) << wmClass.toStdString();
+    // The window carries the icon too.
+    const QString icon = RunWithDisplay(server.Display(), QStringLiteral("xprop"),
+                                        {"-id", program.Window, "-notype", "_NET_WM_ICON"});
+    EXPECT_TRUE(icon.startsWith(QStringLiteral("_NET_WM_ICON =")) &&
+                icon.contains(QStringLiteral("Icon (16 x 16)")))
+        << icon.left(200).toStdString();
     program.Close(server.Display());
 
     // Both files in the user's configuration folder, the shipped palettes seeded there; nothing new
