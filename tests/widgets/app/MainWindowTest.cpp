@@ -134,8 +134,9 @@ TEST_F(MainFormTest, NarrowerThanTheDesignWidthStopsThere)
     }
     f.SetWidth(200);
     EXPECT_EQ(f.Width(), 284);
+    // Shorter than the panels' captions and the status bar need is refused as well.
     f.SetHeight(120);
-    EXPECT_EQ(f.Height(), 120);
+    EXPECT_EQ(f.Height(), 639 - 201 + 11);
 }
 
 TEST_F(MainFormTest, MinimisingStopsTheLoopAndRestoringStartsIt)
