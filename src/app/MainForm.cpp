@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
 #include <QWindowStateChangeEvent>
 
 namespace tw {
@@ -51,6 +52,10 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
         return InputQuery(this, caption, prompt, value);
     };
     ColorDialog = [this](TColor& color) { return ExecuteColorDialog(this, color); };
+    MessageDialog = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Tintwise"), text);
+    };
+    FileSystem = std::make_shared<TFileSystem>();
     CreateControls();
     qApp->installEventFilter(this);
     FormCreate();
@@ -228,6 +233,7 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
+    CreateHexPage();
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);

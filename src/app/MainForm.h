@@ -18,6 +18,7 @@ class TPlatform;
 class TMagnifier;
 class TTintwiseOptions;
 class TPaletteDocument;
+class TFileSystem;
 class TGroupBox;
 class TImage;
 class TStaticText;
@@ -32,6 +33,7 @@ class TComboBox;
 class TStatusBar;
 class TTimer;
 class THColorPicker;
+class THexaColorPicker;
 class TSColorPicker;
 class TVColorPicker;
 
@@ -101,6 +103,7 @@ public:
     QWidget* tabRainbow = nullptr;
     QWidget* tabHue = nullptr;
     QWidget* tabSliders = nullptr;
+    THexaColorPicker* HexColorPicker = nullptr;
     THColorPicker* HueColorPicker = nullptr;
     TSColorPicker* SatColorPicker = nullptr;
     TVColorPicker* ValColorPicker = nullptr;
@@ -137,6 +140,10 @@ public:
     // Dialogs, replaceable so that tests can answer them.
     TInputQuery InputQueryDialog;
     TColorQuery ColorDialog;
+    // A message that needs no answer, such as a save that failed.
+    std::function<void(const QString& text)> MessageDialog;
+    // What palettes.xml is saved through; tests make a write or a rename fail.
+    std::shared_ptr<const TFileSystem> FileSystem;
 
     // ---- state of the window (one of each for its life) ----
     std::unique_ptr<TTintwiseOptions> Options;
@@ -238,6 +245,7 @@ private:
     void CreateChipsPanel();
     void CreateColorPanel();
     void CreateMixerPanel();
+    void CreateHexPage();
     void CreateSlidersPage();
     void CreateMagnifyPanel();
     void CreateToggleImages();
