@@ -240,6 +240,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool IsOwnWidget(const QWidget* w) const;
     void CreateControls();
     void CreatePalettesPanel();
     void CreateChipsPanel();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -199,6 +200,44 @@ TEST_F(ProgramTest, TheCaptionFollowsThePointerAndTheKeysWork)
     Xdo({"mousemove", "--sync", "750", "350"});
     Xdo({"key", "alt+c"});
     EXPECT_EQ(Clipboard(QStringLiteral("#1E90FF")), QStringLiteral("#1E90FF"));
+}
+
+TEST_F(ProgramTest, AFirstStartAndAStartWithTheMagnifierCollapsedBothFollowThePointer)
+{
+    struct Launch {
+        const char* Name;
+        QByteArray Ini; // empty: no settings file at all
+    };
+    const Launch starts[] = {
+        {"first start", QByteArray()},
+        {"magnify panel collapsed", "[Options]\r\nHeight=449\r\n[Panel5]\r\nClosed=1\r\n"}};
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    for (const Launch& s : starts) {
+        SCOPED_TRACE(s.Name);
+        QFile::remove(Folder.filePath(QStringLiteral("Tintwise.ini")));
+        if (!s.Ini.isEmpty())
+            Write(QStringLiteral("Tintwise.ini"), s.Ini);
+        Window.clear();
+        Start();
+        // Six hexadecimal digits from the first caption on.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tintwise - [0-9A-F]{6}$"))
+                        .match(Xdo({"getwindowname", Window}))
+                        .hasMatch());
+        for (const auto& [x, hex] : {std::pair{"650", "1E90FF"}, std::pair{"750", "FF8000"}}) {
+            Xdo({"mousemove", "--sync", x, "350"});
+            const QString want = QStringLiteral("Tintwise - ") + QLatin1String(hex);
+            EXPECT_EQ(WaitForCaption(want), want);
+        }
+        Program.terminate();
+        Program.waitForFinished(5000);
+        if (Program.state() != QProcess::NotRunning) {
+            Program.kill();
+            Program.waitForFinished();
+        }
+    }
 }
 
 TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
