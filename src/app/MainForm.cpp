@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "magnifier/Magnifier.h"
+#include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
@@ -417,6 +418,8 @@ void TfrmMain::FormCreate()
         app->OnRestore = [this](QObject*) { AppRestore(); };
         app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
     }
+    // Temporary files of saves that an earlier run did not live to finish.
+    ReclaimTemporaryFiles(FDataFolder, {QStringLiteral("Tintwise.ini"), QStringLiteral("palettes.xml")});
     // 7. and 8. The saved window bounds.
     Options = std::make_unique<TTintwiseOptions>(OptionsFileName());
     SetLeft(Options->X);
