@@ -33,6 +33,7 @@ class TComboBox;
 class TStatusBar;
 class TTimer;
 class THColorPicker;
+class THexaColorPicker;
 class TSColorPicker;
 class TVColorPicker;
 
@@ -102,6 +103,7 @@ public:
     QWidget* tabRainbow = nullptr;
     QWidget* tabHue = nullptr;
     QWidget* tabSliders = nullptr;
+    THexaColorPicker* HexColorPicker = nullptr;
     THColorPicker* HueColorPicker = nullptr;
     TSColorPicker* SatColorPicker = nullptr;
     TVColorPicker* ValColorPicker = nullptr;
@@ -157,8 +159,14 @@ public:
     // ---- start-up, close, window ----
     void FormCreate();
     void FormClose();
-    // Narrower than the design width is refused; any height is accepted.
+    // Narrower than the design width is refused (the least height is kept by UpdateSizeLimits).
     void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
+    // The least window height that shows every panel's caption and the status bar, with the four upper
+    // panels collapsed where `closed` says so (their present heights otherwise).
+    int LeastHeight(const std::array<bool, 4>& closed) const;
+    int LeastHeight() const;
+    // Holds the window between LeastHeight() and what the screens can show, for the user's resizing too.
+    void UpdateSizeLimits();
     void AppMinimize();
     void AppRestore();
     void statusBarClick();
@@ -237,6 +245,7 @@ private:
     void CreateChipsPanel();
     void CreateColorPanel();
     void CreateMixerPanel();
+    void CreateHexPage();
     void CreateSlidersPage();
     void CreateMagnifyPanel();
     void CreateToggleImages();

@@ -2,12 +2,20 @@
 #include "app/MainForm.h"
 
 #include "pickers/HColorPicker.h"
+#include "pickers/HexaColorPicker.h"
 #include "pickers/SColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "platform/Platform.h"
 #include "toolkit/PageControl.h"
 
 namespace tw {
+
+void TfrmMain::CreateHexPage()
+{
+    HexColorPicker = new THexaColorPicker(tabHex);
+    HexColorPicker->setGeometry(17, 31, 142, 138);
+    HexColorPicker->SetHintFormat(QStringLiteral("RGB(%r, %g, %b)\rHex: %h"));
+}
 
 void TfrmMain::CreateSlidersPage()
 {
