@@ -4,6 +4,7 @@
 #include "app/WindowBounds.h"
 
 #include "magnifier/Magnifier.h"
+#include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
@@ -443,6 +444,8 @@ void TfrmMain::FormCreate()
         app->OnRestore = [this](QObject*) { AppRestore(); };
         app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
     }
+    // Temporary files of saves that an earlier run did not live to finish.
+    ReclaimTemporaryFiles(FDataFolder, {QStringLiteral("Tintwise.ini"), QStringLiteral("palettes.xml")});
     // 7. and 8. The saved window bounds.
     // A damaged or hand-edited file must not hide the window, sink it off every screen or size it beyond
     // what can be shown; a window the user could see and use is placed exactly as saved.
