@@ -5,10 +5,10 @@
 #include "pickers/kvTrackBarPicker.h"
 #include "toolkit/CustomControl.h"
 
+#include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 #include <cstdint>
-
-class QMenu;
 
 namespace tw {
 

@@ -60,8 +60,8 @@ private:
     int FBlue = 0;
     QString FHSPickerHintFormat;
     QString FLPickerHintFormat;
-    QMenu* FLPickerPopupMenu = nullptr;
-    QMenu* FHSPickerPopupMenu = nullptr;
+    QPointer<QMenu> FLPickerPopupMenu;
+    QPointer<QMenu> FHSPickerPopupMenu;
     QMetaObject::Connection FLPickerMenuConnection;
     QMetaObject::Connection FHSPickerMenuConnection;
     int FLuminanceIncrement = 1;

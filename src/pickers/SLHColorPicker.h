@@ -59,8 +59,8 @@ private:
     int FBlue = 0;
     QString FSLPickerHintFormat;
     QString FHPickerHintFormat;
-    QMenu* FSLPickerPopupMenu = nullptr;
-    QMenu* FHPickerPopupMenu = nullptr;
+    QPointer<QMenu> FSLPickerPopupMenu;
+    QPointer<QMenu> FHPickerPopupMenu;
     QMetaObject::Connection FSLPickerMenuConnection;
     QMetaObject::Connection FHPickerMenuConnection;
     TCursor FSLPickerCursor = crDefault;
