@@ -34,6 +34,8 @@ class TTimer;
 class THColorPicker;
 class TSColorPicker;
 class TVColorPicker;
+class THSLColorPicker;
+class TSLHColorPicker;
 
 // The web site the status bar links to; the path and query are fixed.
 inline constexpr const char* kWebSiteHost = "tintwise.org";
@@ -107,6 +109,8 @@ public:
     TVColorPicker* RedColorPicker = nullptr;
     TVColorPicker* GreenColorPicker = nullptr;
     TVColorPicker* BlueColorPicker = nullptr;
+    THSLColorPicker* HSLColorPicker = nullptr;
+    TSLHColorPicker* SLHColorPicker = nullptr;
     TPanel* panColorValues = nullptr;
     TEdit* txtHue = nullptr;
     TEdit* txtSaturation = nullptr;
@@ -233,6 +237,8 @@ private:
     void CreateColorPanel();
     void CreateMixerPanel();
     void CreateSlidersPage();
+    void CreateRainbowPage();
+    void CreateHuePage();
     void CreateMagnifyPanel();
     void CreateToggleImages();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.

@@ -2,12 +2,33 @@
 #include "app/MainForm.h"
 
 #include "pickers/HColorPicker.h"
+#include "pickers/HSLColorPicker.h"
 #include "pickers/SColorPicker.h"
+#include "pickers/SLHColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "platform/Platform.h"
 #include "toolkit/PageControl.h"
 
 namespace tw {
+
+void TfrmMain::CreateRainbowPage()
+{
+    HSLColorPicker = new THSLColorPicker(tabRainbow);
+    HSLColorPicker->setGeometry(10, 26, 169, 143);
+    HSLColorPicker->SetHSPickerHintFormat(QStringLiteral("H: %h S: %s\rHex: %hex"));
+    HSLColorPicker->SetLPickerHintFormat(QStringLiteral("Luminance: %l"));
+    HSLColorPicker->SetPointer(&FPlatform);
+}
+
+void TfrmMain::CreateHuePage()
+{
+    SLHColorPicker = new TSLHColorPicker(tabHue);
+    SLHColorPicker->setGeometry(10, 26, 169, 143);
+    SLHColorPicker->SetSelectedColor(clFuchsia);
+    SLHColorPicker->SetHPickerHintFormat(QStringLiteral("Hue: %h"));
+    SLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
+    SLHColorPicker->SetPointer(&FPlatform);
+}
 
 void TfrmMain::CreateSlidersPage()
 {
