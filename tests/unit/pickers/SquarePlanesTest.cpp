@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -113,6 +114,26 @@ TEST(SquarePlanes, SLPlaneRowsOfOneHue)
     FillSLPlane(plane, 360); // the top of the range counts as 0
     EXPECT_EQ(Rgb(plane.pixel(255, 0)), (Triple3{255, 0, 0}));
     EXPECT_EQ(qAlpha(plane.pixel(100, 100)), 255);
+}
+
+// At the ranges the square sets, the plane is filled by a path of its own; every pixel must still be the
+// ranged HSV pixel. The hues cover every step within a sector in every sector, and the range's ends.
+TEST(SquarePlanes, SLPlaneIsTheRangedHSVPixel)
+{
+    const HSLRanges ranges(360, 255, 255);
+    std::vector<int> hues{-1, 359, 360, 361};
+    for (int f = 0; f < 60; ++f)
+        hues.push_back(f + 60 * (f % 6));
+    QImage plane;
+    for (const int hue : hues) {
+        FillSLPlane(plane, hue);
+        for (int y = 0; y < 256; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(plane.constScanLine(y));
+            for (int x = 0; x < 256; ++x)
+                if ((row[x] & 0xFFFFFFu) != Pixel32FromRangedHSV(hue, x, 255 - y))
+                    FAIL() << "hue " << hue << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(SquarePlanes, SLMarkerAndPointMapping)
