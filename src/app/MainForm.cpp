@@ -1,6 +1,8 @@
 // The window's controls as designed, start-up and close, bounds, minimise and restore, the status link.
 #include "app/MainForm.h"
 
+#include "app/WindowBounds.h"
+
 #include "magnifier/Magnifier.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
 #include <QWindowStateChangeEvent>
 
 namespace tw {
@@ -49,6 +52,10 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
         return InputQuery(this, caption, prompt, value);
     };
     ColorDialog = [this](TColor& color) { return ExecuteColorDialog(this, color); };
+    MessageDialog = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Tintwise"), text);
+    };
+    FileSystem = std::make_shared<TFileSystem>();
     CreateControls();
     qApp->installEventFilter(this);
     FormCreate();
@@ -227,6 +234,7 @@ void TfrmMain::CreateMixerPanel()
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
     // In page order: the Hue page's square switches the program-wide HSL ranges when it is created.
+    CreateHexPage();
     CreateRainbowPage();
     CreateHuePage();
     CreateSlidersPage();
@@ -366,6 +374,26 @@ void TfrmMain::FormCanResize(int& NewWidth, int&, bool&)
         NewWidth = MinFormWidth;
 }
 
+int TfrmMain::LeastHeight(const std::array<bool, 4>& closed) const
+{
+    const std::array<const TGroupBox*, 4> boxes{grpPalettes, grpChips, grpColor, grpMixer};
+    int h = NonClientHeight + 2 * BorderWidth + CollapsedHeight + statusBar->height();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        h += closed[i] ? CollapsedHeight : boxes[i]->height();
+    return h;
+}
+
+int TfrmMain::LeastHeight() const { return LeastHeight({false, false, false, false}); }
+
+void TfrmMain::UpdateSizeLimits()
+{
+    const QSize largest = LargestWindowSize(FPlatform.ScreenRects());
+    const int least = LeastHeight();
+    setMinimumHeight(least - NonClientHeight);
+    setMaximumSize(std::max(MinFormWidth, largest.width()) - NonClientWidth,
+                   std::max(least, largest.height()) - NonClientHeight);
+}
+
 void TfrmMain::AlignControls()
 {
     if (FAligning)
@@ -416,7 +444,18 @@ void TfrmMain::FormCreate()
         app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
     }
     // 7. and 8. The saved window bounds.
+    // A damaged or hand-edited file must not hide the window, sink it off every screen or size it beyond
+    // what can be shown; a window the user could see and use is placed exactly as saved.
     Options = std::make_unique<TTintwiseOptions>(OptionsFileName());
+    const TWindowBounds usable = UsableWindowBounds(
+        {Options->X, Options->Y, Options->Width, Options->Height}, FPlatform.ScreenRects(), MinFormWidth,
+        LeastHeight(
+            {Options->Panel1Closed, Options->Panel2Closed, Options->Panel3Closed, Options->Panel4Closed}),
+        NonClientHeight);
+    Options->X = usable.X;
+    Options->Y = usable.Y;
+    Options->Width = usable.Width;
+    Options->Height = usable.Height;
     SetLeft(Options->X);
     SetTop(Options->Y);
     SetWidth(Options->Width);
@@ -430,6 +469,7 @@ void TfrmMain::FormCreate()
     for (const auto& [image, closed] : panels)
         if (closed)
             TogglePanel(image, false);
+    UpdateSizeLimits();
     // 10. The palettes.
     try {
         PaletteDocument = TPaletteDocument::LoadFromFile(PalettesFileName());

@@ -3,6 +3,7 @@
 
 #include "pickers/HColorPicker.h"
 #include "pickers/HSLColorPicker.h"
+#include "pickers/HexaColorPicker.h"
 #include "pickers/SColorPicker.h"
 #include "pickers/SLHColorPicker.h"
 #include "pickers/VColorPicker.h"
@@ -10,6 +11,13 @@
 #include "toolkit/PageControl.h"
 
 namespace tw {
+
+void TfrmMain::CreateHexPage()
+{
+    HexColorPicker = new THexaColorPicker(tabHex);
+    HexColorPicker->setGeometry(17, 31, 142, 138);
+    HexColorPicker->SetHintFormat(QStringLiteral("RGB(%r, %g, %b)\rHex: %h"));
+}
 
 void TfrmMain::CreateRainbowPage()
 {

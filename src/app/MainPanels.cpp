@@ -70,6 +70,8 @@ void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
     auto* box = qobject_cast<TGroupBox*>(Image->parentWidget());
     if (!box)
         throw std::invalid_argument("Invalid class typecast");
+    // The window's least height follows the box; lifted while the window takes its new height.
+    setMinimumHeight(0);
     if (Image->Tag() == 1) {
         Image->SetTag(0);
         SetBoxHeight(box, box->Tag());
@@ -87,6 +89,7 @@ void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
         if (AdjustWindow)
             SetHeight(Height() - lost);
     }
+    UpdateSizeLimits();
 }
 
 } // namespace tw

@@ -39,6 +39,15 @@ void FrameRect(QImage& image, int x1, int y1, int x2, int y2, TColor color)
     vline(x2 - 1);
 }
 
+// The most a view can need: what the screens span together (X11's 16-bit range when none is known).
+QSize ScreensSpan(TPlatform& platform)
+{
+    QRect all;
+    for (const QRect& r : platform.ScreenRects())
+        all |= r;
+    return all.isEmpty() ? QSize(32767, 32767) : all.size();
+}
+
 } // namespace
 
 TMagnifier::TMagnifier(TPlatform& platform, QWidget* parent) : QWidget(parent), FPlatform(platform)
@@ -153,6 +162,11 @@ bool TMagnifier::CaptureRect(const QRect& R)
     if (!isVisibleTo(window()) || width() <= 0 || height() <= 0)
         return false;
     const int W = R.width(), H = R.height();
+    // A control larger than every screen together (a size from a damaged settings file) would allocate
+    // without bound and show nothing more.
+    const QSize span = ScreensSpan(FPlatform);
+    if (W > span.width() || H > span.height())
+        return false;
     const QRect Q(R.left() + (W - (FCellsX + 1)) / 2, R.top() + (H - (FCellsY + 1)) / 2, FCellsX + 1,
                   FCellsY + 1);
     if (Q.width() <= 1 || Q.height() <= 1)

@@ -11,7 +11,7 @@ namespace tw {
 class TTintwiseOptions {
 public:
     // Reads the file; a missing or unreadable file, or value, leaves the defaults below in force.
-    explicit TTintwiseOptions(const QString& fileName);
+    explicit TTintwiseOptions(const QString& fileName, const TFileSystem& fs = TFileSystem());
 
     // Writes the values back with every other section and key of the file. Never throws: settings that
     // cannot be written are lost for this run and nothing else is affected.

@@ -233,6 +233,31 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
     EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=0\r\n\r\n"));
 }
 
+// A damaged Tintwise.ini: no height to show the window in, and a position that X11's 16-bit coordinates
+// would wrap round to far off the screen.
+TEST_F(ProgramTest, ABadSettingsFileStillOpensAVisibleWindow)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=-100000\r\nHeight=28\r\n");
+    Start();
+    EXPECT_TRUE(
+        Tool(QStringLiteral("xwininfo"), {"-id", Window}).contains(QStringLiteral("Map State: IsViewable")));
+    const QString geometry = Xdo({"getwindowgeometry", Window});
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 0,150"))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x421"))) << geometry.toStdString();
+
+    XClient wm(Server.Display());
+    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
+        wm.RequestClose(xcb_window_t(Window.toULong()));
+        Program.waitForFinished(3000);
+    }
+    ASSERT_EQ(Program.state(), QProcess::NotRunning);
+    // Saved as corrected.
+    const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=449\r\nY=150\r\nWidth=284\r\n"))
+        << ini.toStdString();
+}
+
 } // namespace twtest
 
 namespace twtest {

@@ -3,8 +3,10 @@
 #include "persistence/TintwiseOptions.h"
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tw::TMemIniFile;
 using tw::TTintwiseOptions;
@@ -194,6 +196,43 @@ TEST_F(IniTest, OptionsSaveSwallowsEveryFailure)
     TTintwiseOptions nowhere(readOnly + "/Tintwise.ini");
     nowhere.Save();
     EXPECT_EQ(ReadFile(readOnly), "[Options]\r\nX=1\r\n");
+}
+
+// A disk that fails to read: the file exists but its content cannot be had.
+class TUnreadable : public tw::TFileSystem {
+public:
+    bool ReadAll(int, QByteArray&) const override
+    {
+        errno = EIO;
+        return false;
+    }
+};
+
+TEST_F(IniTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const QByteArray text = "[Options]\r\nX=1\r\n[Mine]\r\nKeep=me\r\n";
+    WriteFile(Path(), text);
+    TTintwiseOptions options(Path(), TUnreadable());
+    EXPECT_EQ(options.X, 200);
+    options.Save();
+    EXPECT_EQ(ReadFile(Path()), text);
+
+    // Permissions only stop a reader that is not root.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0200), 0);
+    TTintwiseOptions writeOnly(Path());
+    writeOnly.X = 5;
+    writeOnly.Save();
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0600), 0);
+    if (::geteuid() != 0)
+        EXPECT_EQ(ReadFile(Path()), text);
+    else
+        EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=5\r\n"));
+
+    // Only a missing file is created.
+    ASSERT_TRUE(QFile::remove(Path()));
+    TTintwiseOptions missing(Path(), TUnreadable());
+    missing.Save();
+    EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=200\r\n"));
 }
 
 } // namespace

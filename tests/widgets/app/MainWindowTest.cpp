@@ -2,6 +2,7 @@
 #include "MainFixture.h"
 
 #include "pickers/HColorPicker.h"
+#include "pickers/HexaColorPicker.h"
 #include "pickers/SColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "toolkit/CheckBox.h"
@@ -83,6 +84,7 @@ TEST_F(MainFormTest, ControlsStandAtTheirDesignBounds)
         {f.trkPoint, {173, 0, 23, 16}},
         {f.lblZoom, {202, 0, 18, 14}},
         {f.trkZoom, {219, 0, 50, 16}},
+        {f.HexColorPicker, {17, 31, 142, 138}},
         {f.HueColorPicker, {10, 26, 26, 143}},
         {f.SatColorPicker, {41, 26, 26, 143}},
         {f.ValColorPicker, {72, 26, 26, 143}},
@@ -132,8 +134,9 @@ TEST_F(MainFormTest, NarrowerThanTheDesignWidthStopsThere)
     }
     f.SetWidth(200);
     EXPECT_EQ(f.Width(), 284);
+    // Shorter than the panels' captions and the status bar need is refused as well.
     f.SetHeight(120);
-    EXPECT_EQ(f.Height(), 120);
+    EXPECT_EQ(f.Height(), 639 - 201 + 11);
 }
 
 TEST_F(MainFormTest, MinimisingStopsTheLoopAndRestoringStartsIt)

@@ -352,3 +352,39 @@ TEST_F(MagnifierTest, ErasesNothingIsNotFocusableAndShowsItsColourOnlyBeforeTheF
 }
 
 } // namespace
+
+namespace {
+
+// A control larger than the screens can show (a size from a damaged settings file) allocates nothing:
+// neither the captured block nor the view follow its size.
+TEST_F(MagnifierTest, AViewLargerThanTheScreensAllocatesNothing)
+{
+    QWidget form; // never shown, so that only the control's own images take memory
+    auto* child = new TMagnifier(Platform, &form);
+    struct Case {
+        std::vector<QRect> screens;
+        QSize size;
+        bool captures;
+    };
+    const Case cases[] = {
+        {{QRect(0, 0, 800, 600), QRect(800, 0, 640, 480)}, {1440, 600}, true},
+        {{QRect(0, 0, 800, 600), QRect(800, 0, 640, 480)}, {1442, 100}, false},
+        {{QRect(0, 0, 800, 600)}, {100, 602}, false},
+        {{}, {1000000, 164}, false}, // no screen known: X11's coordinate range bounds it
+    };
+    for (const Case& c : cases) {
+        Platform.Screens = c.screens;
+        // A control that is not shown hears of its size at the next magnification.
+        child->resize(10, 10);
+        child->SetMagnification(3);
+        ASSERT_EQ(child->View().width(), 13);
+        const int before = Platform.Captures;
+        child->resize(c.size);
+        child->SetMagnification(2);
+        ASSERT_EQ(child->size(), c.size);
+        EXPECT_EQ(Platform.Captures, before + (c.captures ? 1 : 0)) << c.size.width();
+        EXPECT_EQ(child->View().width(), c.captures ? c.size.width() + 2 : 13) << c.size.width();
+    }
+}
+
+} // namespace
