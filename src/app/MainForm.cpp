@@ -234,7 +234,10 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
+    // In page order: the Hue page's square switches the program-wide HSL ranges when it is created.
     CreateHexPage();
+    CreateRainbowPage();
+    CreateHuePage();
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);
