@@ -97,6 +97,7 @@ void TfrmMain::CreateControls()
     CreateColorPanel();
     CreateMixerPanel();
     CreateMagnifyPanel();
+    WireMixers();
     CreateToggleImages();
 
     statusBar = new TStatusBar(this);

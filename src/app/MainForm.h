@@ -182,7 +182,29 @@ public:
     void txtColorClick(QObject* Sender);
 
     // ---- mixers ----
+    // Each takes its family's colour into the current chip, grabbing it first.
+    void ApplyRGBSliders();
+    void ApplyHSLSliders();
+    void RGBSliderMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void RGBSliderMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void RGBSliderMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void RGBSliderKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void RGBSliderKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void RGBSliderMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                             bool& Handled);
+    void HSLSliderMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HSLSliderMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void HSLSliderMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HSLSliderKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HSLSliderKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HueColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void SatColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void ValColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
     void pagesMixerChange();
+    void tabSlidersShow();
 
     // ---- readout ----
     void UpdateColorReadout(bool Force);
@@ -233,6 +255,8 @@ private:
     void CreateColorPanel();
     void CreateMixerPanel();
     void CreateSlidersPage();
+    // Assigns the mixers' and the pages' handlers once every page holds its controls.
+    void WireMixers();
     void CreateMagnifyPanel();
     void CreateToggleImages();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.
