@@ -227,6 +227,10 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
+    CreateHexPage();
+    // In page order: the Hue page's square switches the program-wide HSL ranges when it is created.
+    CreateRainbowPage();
+    CreateHuePage();
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);

@@ -4,7 +4,10 @@
 
 #include "magnifier/Magnifier.h"
 #include "pickers/HColorPicker.h"
+#include "pickers/HSLColorPicker.h"
+#include "pickers/HexaColorPicker.h"
 #include "pickers/SColorPicker.h"
+#include "pickers/SLHColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "platform/Platform.h"
 #include "toolkit/Application.h"
@@ -69,6 +72,32 @@ void WheelStep(bool& Tracking, int WheelDelta, int Forward, Step step, Apply app
 
 } // namespace
 
+void TfrmMain::CreateHexPage()
+{
+    HexColorPicker = new THexaColorPicker(tabHex);
+    HexColorPicker->setGeometry(17, 31, 142, 138);
+    HexColorPicker->SetHintFormat(QStringLiteral("RGB(%r, %g, %b)\rHex: %h"));
+}
+
+void TfrmMain::CreateRainbowPage()
+{
+    HSLColorPicker = new THSLColorPicker(tabRainbow);
+    HSLColorPicker->setGeometry(10, 26, 169, 143);
+    HSLColorPicker->SetHSPickerHintFormat(QStringLiteral("H: %h S: %s\rHex: %hex"));
+    HSLColorPicker->SetLPickerHintFormat(QStringLiteral("Luminance: %l"));
+    HSLColorPicker->SetPointer(&FPlatform);
+}
+
+void TfrmMain::CreateHuePage()
+{
+    SLHColorPicker = new TSLHColorPicker(tabHue);
+    SLHColorPicker->setGeometry(10, 26, 169, 143);
+    SLHColorPicker->SetSelectedColor(clFuchsia);
+    SLHColorPicker->SetHPickerHintFormat(QStringLiteral("Hue: %h"));
+    SLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
+    SLHColorPicker->SetPointer(&FPlatform);
+}
+
 void TfrmMain::CreateSlidersPage()
 {
     auto place = [this](TkvTrackBarPicker* slider, int left, const QString& hint) {
@@ -102,6 +131,24 @@ void TfrmMain::CreateSlidersPage()
 void TfrmMain::WireMixers()
 {
     using namespace std::placeholders;
+    HexColorPicker->OnMouseDown = std::bind(&TfrmMain::HexColorPickerMouseDown, this, _1, _2, _3, _4, _5);
+    HexColorPicker->OnMouseMove = std::bind(&TfrmMain::HexColorPickerMouseMove, this, _1, _2, _3, _4);
+    HexColorPicker->OnMouseUp = std::bind(&TfrmMain::HexColorPickerMouseUp, this, _1, _2, _3, _4, _5);
+    HexColorPicker->OnKeyDown = std::bind(&TfrmMain::HexColorPickerKeyDown, this, _1, _2, _3);
+    HexColorPicker->OnKeyUp = std::bind(&TfrmMain::HexColorPickerKeyUp, this, _1, _2, _3);
+    HexColorPicker->OnMouseWheel = std::bind(&TfrmMain::HexColorPickerMouseWheel, this, _1, _2, _3, _4, _5);
+    HSLColorPicker->OnMouseDown = std::bind(&TfrmMain::HSLColorPickerMouseDown, this, _1, _2, _3, _4, _5);
+    HSLColorPicker->OnMouseMove = std::bind(&TfrmMain::HSLColorPickerMouseMove, this, _1, _2, _3, _4);
+    HSLColorPicker->OnMouseUp = std::bind(&TfrmMain::HSLColorPickerMouseUp, this, _1, _2, _3, _4, _5);
+    HSLColorPicker->OnKeyDown = std::bind(&TfrmMain::HSLColorPickerKeyDown, this, _1, _2, _3);
+    HSLColorPicker->OnKeyUp = std::bind(&TfrmMain::HSLColorPickerKeyUp, this, _1, _2, _3);
+    HSLColorPicker->OnMouseWheel = std::bind(&TfrmMain::HSLColorPickerMouseWheel, this, _1, _2, _3, _4, _5);
+    SLHColorPicker->OnMouseDown = std::bind(&TfrmMain::SLHColorPickerMouseDown, this, _1, _2, _3, _4, _5);
+    SLHColorPicker->OnMouseMove = std::bind(&TfrmMain::SLHColorPickerMouseMove, this, _1, _2, _3, _4);
+    SLHColorPicker->OnMouseUp = std::bind(&TfrmMain::SLHColorPickerMouseUp, this, _1, _2, _3, _4, _5);
+    SLHColorPicker->OnKeyDown = std::bind(&TfrmMain::SLHColorPickerKeyDown, this, _1, _2, _3);
+    SLHColorPicker->OnKeyUp = std::bind(&TfrmMain::SLHColorPickerKeyUp, this, _1, _2, _3);
+    SLHColorPicker->OnMouseWheel = std::bind(&TfrmMain::SLHColorPickerMouseWheel, this, _1, _2, _3, _4, _5);
     for (TVColorPicker* s : {RedColorPicker, GreenColorPicker, BlueColorPicker}) {
         s->OnMouseDown = std::bind(&TfrmMain::RGBSliderMouseDown, this, _1, _2, _3, _4, _5);
         s->OnMouseMove = std::bind(&TfrmMain::RGBSliderMouseMove, this, _1, _2, _3, _4);
@@ -122,10 +169,42 @@ void TfrmMain::WireMixers()
     SatColorPicker->OnMouseWheel = std::bind(&TfrmMain::SatColorPickerMouseWheel, this, _1, _2, _3, _4, _5);
     ValColorPicker->OnMouseWheel = std::bind(&TfrmMain::ValColorPickerMouseWheel, this, _1, _2, _3, _4, _5);
 
+    pagesMixer->SetPageOnShow(mpHex, [this](QObject*) { tabHexShow(); });
+    pagesMixer->SetPageOnShow(mpRainbow, [this](QObject*) { tabRainbowShow(); });
+    pagesMixer->SetPageOnShow(mpHue, [this](QObject*) { tabHueShow(); });
     pagesMixer->SetPageOnShow(mpSliders, [this](QObject*) { tabSlidersShow(); });
 }
 
 // ---- Apply: grab the current chip and give it the family's colour ----
+
+void TfrmMain::ApplyHexColorPicker()
+{
+    // With no cell selected (an intensity change left nothing, a press between cells) the hexagon holds
+    // no colour; the chip keeps its own.
+    if (HexColorPicker->SelectedColor() == clNone)
+        return;
+    SetGrabbed(true);
+    CurrentChip->SetColor(HexColorPicker->SelectedColor());
+    SampleCurrentColor();
+    UpdateColorReadout(true);
+}
+
+void TfrmMain::ApplyHSLColorPicker()
+{
+    SetGrabbed(true);
+    CurrentChip->SetColor(HSLColorPicker->SelectedColor());
+    SampleCurrentColor();
+    UpdateColorReadout(true);
+}
+
+void TfrmMain::ApplySLHColorPicker()
+{
+    TApplication::ProcessMessages();
+    SetGrabbed(true);
+    CurrentChip->SetColor(SLHColorPicker->SelectedColor());
+    SampleCurrentColor();
+    UpdateColorReadout(true);
+}
 
 void TfrmMain::ApplyRGBSliders()
 {
@@ -146,6 +225,119 @@ void TfrmMain::ApplyHSLSliders()
     SampleCurrentColor();
     TApplication::ProcessMessages();
     UpdateColorReadout(true);
+}
+
+// ---- the hexagon ----
+
+void TfrmMain::HexColorPickerMouseDown(QObject*, TMouseButton, TShiftState, int, int)
+{
+    TrackingHexColorPicker = true;
+    // The hexagon reports the press before it selects the cell itself: the chip takes the cell under
+    // the pointer at once.
+    if (HexColorPicker->IsOverCells() && HexColorPicker->GetHoverColor() != clNone)
+        HexColorPicker->SetSelectedColor(HexColorPicker->GetHoverColor());
+    ApplyHexColorPicker();
+}
+
+void TfrmMain::HexColorPickerMouseMove(QObject*, TShiftState, int, int)
+{
+    if (TrackingHexColorPicker && CurrentChip->Color() != HexColorPicker->SelectedColor())
+        ApplyHexColorPicker();
+}
+
+void TfrmMain::HexColorPickerMouseUp(QObject*, TMouseButton, TShiftState, int, int)
+{
+    TrackingHexColorPicker = false;
+}
+
+void TfrmMain::HexColorPickerKeyDown(QObject*, std::uint16_t& Key, TShiftState)
+{
+    ArrowKeyDown(TrackingHexColorPicker, Key, [this] { ApplyHexColorPicker(); });
+}
+
+void TfrmMain::HexColorPickerKeyUp(QObject*, std::uint16_t&, TShiftState) { TrackingHexColorPicker = false; }
+
+void TfrmMain::HexColorPickerMouseWheel(QObject*, TShiftState, int WheelDelta, QPoint, bool& Handled)
+{
+    WheelStep(
+        TrackingHexColorPicker, WheelDelta, +1,
+        [this](int d) { HexColorPicker->SetIntensity(HexColorPicker->Intensity() + d); },
+        [this] { ApplyHexColorPicker(); }, Handled);
+}
+
+// ---- the Rainbow page ----
+
+void TfrmMain::HSLColorPickerMouseDown(QObject*, TMouseButton, TShiftState, int, int)
+{
+    TrackingHSLColorPicker = true;
+    // The square reports its new colour when it paints.
+    TApplication::ProcessMessages();
+    ApplyHSLColorPicker();
+}
+
+void TfrmMain::HSLColorPickerMouseMove(QObject*, TShiftState, int, int)
+{
+    if (TrackingHSLColorPicker && CurrentChip->Color() != HSLColorPicker->SelectedColor())
+        ApplyHSLColorPicker();
+}
+
+void TfrmMain::HSLColorPickerMouseUp(QObject*, TMouseButton, TShiftState, int, int)
+{
+    TrackingHSLColorPicker = false;
+}
+
+void TfrmMain::HSLColorPickerKeyDown(QObject*, std::uint16_t& Key, TShiftState)
+{
+    // As on a press: the square's new colour arrives with its paint, so the chip would lag a key behind.
+    ArrowKeyDown(TrackingHSLColorPicker, Key, [this] {
+        TApplication::ProcessMessages();
+        ApplyHSLColorPicker();
+    });
+}
+
+void TfrmMain::HSLColorPickerKeyUp(QObject*, std::uint16_t&, TShiftState) { TrackingHSLColorPicker = false; }
+
+void TfrmMain::HSLColorPickerMouseWheel(QObject*, TShiftState, int WheelDelta, QPoint, bool& Handled)
+{
+    WheelStep(
+        TrackingHSLColorPicker, WheelDelta, +1,
+        [this](int d) { HSLColorPicker->SetLuminance(HSLColorPicker->Luminance() + d); },
+        [this] { ApplyHSLColorPicker(); }, Handled);
+}
+
+// ---- the Hue page ----
+
+void TfrmMain::SLHColorPickerMouseDown(QObject*, TMouseButton, TShiftState, int, int)
+{
+    TrackingSLHColorPicker = true;
+    ApplySLHColorPicker();
+}
+
+void TfrmMain::SLHColorPickerMouseMove(QObject*, TShiftState, int, int)
+{
+    if (TrackingSLHColorPicker && CurrentChip->Color() != SLHColorPicker->SelectedColor())
+        ApplySLHColorPicker();
+}
+
+void TfrmMain::SLHColorPickerMouseUp(QObject*, TMouseButton, TShiftState, int, int)
+{
+    TrackingSLHColorPicker = false;
+}
+
+void TfrmMain::SLHColorPickerKeyDown(QObject*, std::uint16_t& Key, TShiftState)
+{
+    ArrowKeyDown(TrackingSLHColorPicker, Key, [this] { ApplySLHColorPicker(); });
+}
+
+void TfrmMain::SLHColorPickerKeyUp(QObject*, std::uint16_t&, TShiftState) { TrackingSLHColorPicker = false; }
+
+void TfrmMain::SLHColorPickerMouseWheel(QObject*, TShiftState, int WheelDelta, QPoint, bool& Handled)
+{
+    // The hue bar runs downwards, so turning the wheel away from the user moves the arrow up.
+    WheelStep(
+        TrackingSLHColorPicker, WheelDelta, -1,
+        [this](int d) { SLHColorPicker->SetHue(SLHColorPicker->Hue() + d); },
+        [this] { ApplySLHColorPicker(); }, Handled);
 }
 
 // ---- the red, green and blue sliders ----
@@ -234,6 +426,16 @@ void TfrmMain::ValColorPickerMouseWheel(QObject*, TShiftState, int WheelDelta, Q
 
 // ---- the sync run by every readout ----
 
+template <class Picker>
+void TfrmMain::SyncPicker(Picker& Mixer, TMixerSync& Last)
+{
+    const TColor c = CurrentChip->Color();
+    if (Last.Given == c && Mixer.SelectedColor() == Last.Held)
+        return;
+    Mixer.SetSelectedColor(c);
+    Last = {c, Mixer.SelectedColor()};
+}
+
 void TfrmMain::SyncMixers()
 {
     // The HSV sliders and numbers, whatever page is showing. While the user drags one of them they keep
@@ -261,6 +463,18 @@ void TfrmMain::SyncMixers()
         GreenColorPicker->SetValue(int(pntMagnify->Green()));
         BlueColorPicker->SetValue(int(pntMagnify->Blue()));
         break;
+    case mpHue:
+        if (!TrackingSLHColorPicker)
+            SyncPicker(*SLHColorPicker, FSLHSync);
+        break;
+    case mpRainbow:
+        if (!TrackingHSLColorPicker)
+            SyncPicker(*HSLColorPicker, FHSLSync);
+        break;
+    case mpHex:
+        if (!TrackingHexColorPicker)
+            SyncPicker(*HexColorPicker, FHexSync);
+        break;
     default: break;
     }
 }
@@ -268,6 +482,12 @@ void TfrmMain::SyncMixers()
 // ---- pages ----
 
 void TfrmMain::pagesMixerChange() { FocusChip1(); }
+
+void TfrmMain::tabHexShow() { HexColorPicker->SetSelectedColor(CurrentChip->Color()); }
+
+void TfrmMain::tabRainbowShow() { HSLColorPicker->SetSelectedColor(CurrentChip->Color()); }
+
+void TfrmMain::tabHueShow() { SLHColorPicker->SetSelectedColor(CurrentChip->Color()); }
 
 void TfrmMain::tabSlidersShow()
 {

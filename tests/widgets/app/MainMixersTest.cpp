@@ -2,8 +2,16 @@
 #include "MainFixture.h"
 
 #include "pickers/HColorPicker.h"
+#include "pickers/HSColorPicker.h"
+#include "pickers/HSLColorPicker.h"
+#include "pickers/HTMLColors.h"
+#include "pickers/HexaColorPicker.h"
+#include "pickers/LColorPicker.h"
+#include "pickers/RGBHSLUtils.h"
 #include "pickers/RGBHSVUtils.h"
 #include "pickers/SColorPicker.h"
+#include "pickers/SLColorPicker.h"
+#include "pickers/SLHColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "toolkit/PageControl.h"
 
@@ -15,7 +23,7 @@ namespace twtest {
 
 namespace {
 
-constexpr int kSlidersPage = 3;
+constexpr int kHexPage = 0, kRainbowPage = 1, kHuePage = 2, kSlidersPage = 3;
 
 void Wheel(QWidget* w, int delta)
 {
@@ -26,6 +34,23 @@ void Wheel(QWidget* w, int delta)
 }
 
 TColor HSVColor(int h, int s, int v) { return ColorFromHSV(h, s, v); }
+
+void Move(QWidget* w, QPoint p, Qt::MouseButtons held)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Client point of the centre of colour cell j.
+QPoint CellPoint(const THexaColorPicker& hex, int j)
+{
+    const TCombCell& c = hex.ColorCells().at(size_t(j));
+    return {c.X + hex.HexRadius() + hex.HexRect().Left, c.Y + hex.HexRadius() + hex.HexRect().Top};
+}
+
+// The colour the control shows at p right now.
+TColor PaintedAt(QWidget* w, QPoint p) { return FromQRgb(w->grab().toImage().pixel(p)); }
 
 } // namespace
 
@@ -307,6 +332,241 @@ TEST_F(MainMixersTest, ATickInsideAnApplyFindsTheChipGrabbedAndANestedRunComplet
     EXPECT_EQ(f.RedColorPicker->Value(), 71);
     // The nested wheel step ended the tracking of the family the press had started.
     EXPECT_FALSE(f.TrackingRGBSliders);
+}
+
+TEST_F(MainMixersTest, ClickingAHexagonCellGrabsALiveChipAndGivesItTheCellsColour)
+{
+    TfrmMain& f = Create();
+    ASSERT_EQ(f.pagesMixer->ActivePageIndex(), kHexPage);
+    Platform.Cursor = {200, 100};
+    Tick();
+    THexaColorPicker* hex = f.HexColorPicker;
+    ASSERT_EQ(hex->ColorCells().size(), size_t(127));
+    const QPoint p1 = CellPoint(*hex, 3), p2 = CellPoint(*hex, 40);
+    const TColor c1 = hex->ColorCells()[3].Color, c2 = hex->ColorCells()[40].Color;
+    ASSERT_NE(c1, c2);
+    Move(hex, p1, Qt::NoButton);
+    QTest::mousePress(hex, Qt::LeftButton, Qt::NoModifier, p1);
+    EXPECT_TRUE(f.TrackingHexColorPicker);
+    EXPECT_TRUE(f.IsChipGrabbed(1));
+    EXPECT_EQ(f.CurrentChip->Caption(), QStringLiteral("Grab"));
+    EXPECT_EQ(f.CurrentChip->Color(), c1);
+    EXPECT_EQ(f.txtRGB->Text(), ColorToHexText(c1));
+    EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - ") + ColorToHexText(c1));
+    // Dragging to another cell: the hexagon selects it after the move was reported; while the button is
+    // held a readout leaves the hexagon alone, and the next move gives the chip the new cell.
+    Move(hex, p2, Qt::LeftButton);
+    ASSERT_EQ(hex->SelectedColor(), c2);
+    EXPECT_EQ(f.CurrentChip->Color(), c1);
+    f.UpdateColorReadout(true);
+    EXPECT_EQ(hex->SelectedColor(), c2);
+    Move(hex, p2, Qt::LeftButton);
+    EXPECT_EQ(f.CurrentChip->Color(), c2);
+    QTest::mouseRelease(hex, Qt::LeftButton, Qt::NoModifier, p2);
+    EXPECT_FALSE(f.TrackingHexColorPicker);
+    EXPECT_EQ(hex->SelectedColor(), c2);
+}
+
+TEST_F(MainMixersTest, AHexagonWithoutAColourGivesTheChipNone)
+{
+    TfrmMain& f = Create();
+    THexaColorPicker* hex = f.HexColorPicker;
+    SetChip(RGB(1, 2, 3)); // in no cell
+    ASSERT_EQ(hex->SelectedCell(), 0);
+    // An intensity step leaves no cell selected: the hexagon holds no colour.
+    Wheel(hex, -120);
+    EXPECT_EQ(hex->Intensity(), 99);
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(1, 2, 3));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("010203"));
+    // A press between cells, inside the hexagon's area.
+    QPoint gap;
+    for (int y = hex->HexRect().Top; y < hex->HexRect().Bottom && gap.isNull(); ++y)
+        for (int x = hex->HexRect().Left; x < hex->HexRect().Right; ++x) {
+            Move(hex, {x, y}, Qt::NoButton);
+            if (hex->IsOverCells() && hex->GetHoverColor() == clNone) {
+                gap = {x, y};
+                break;
+            }
+        }
+    ASSERT_FALSE(gap.isNull());
+    f.tabHexShow();
+    QTest::mousePress(hex, Qt::LeftButton, Qt::NoModifier, gap);
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(1, 2, 3));
+    QTest::mouseRelease(hex, Qt::LeftButton, Qt::NoModifier, gap);
+}
+
+TEST_F(MainMixersTest, ClickingASquareGivesTheChipItsColour)
+{
+    TfrmMain& f = Create();
+    Platform.Cursor = {200, 100};
+    Tick();
+    struct Case {
+        int page;
+        QWidget* square;
+        std::function<TColor()> picker;
+        const bool* tracking;
+        // The Rainbow square is painted at the bar's middle luminance: there the chip takes exactly the
+        // pixel under the click.
+        bool painted;
+    };
+    const Case cases[] = {
+        {kRainbowPage, &f.HSLColorPicker->HSSquare(), [&] { return f.HSLColorPicker->SelectedColor(); },
+         &f.TrackingHSLColorPicker, true},
+        {kHuePage, &f.SLHColorPicker->SLSquare(), [&] { return f.SLHColorPicker->SelectedColor(); },
+         &f.TrackingSLHColorPicker, false},
+    };
+    for (const Case& k : cases) {
+        SetChip(RGB(255, 0, 0));
+        f.pagesMixer->SetActivePageIndex(k.page);
+        if (k.painted)
+            f.HSLColorPicker->SetLuminance(120);
+        QCoreApplication::processEvents();
+        const QPoint p(70, 40);
+        const TColor painted = PaintedAt(k.square, p);
+        const TColor before = f.CurrentChip->Color();
+        QTest::mousePress(k.square, Qt::LeftButton, Qt::NoModifier, p);
+        EXPECT_TRUE(*k.tracking) << k.page;
+        EXPECT_TRUE(f.IsChipGrabbed(1));
+        EXPECT_NE(f.CurrentChip->Color(), before) << k.page;
+        EXPECT_EQ(f.CurrentChip->Color(), k.picker()) << k.page;
+        if (k.painted) {
+            EXPECT_EQ(f.CurrentChip->Color(), painted);
+        }
+        EXPECT_EQ(f.txtRGB->Text(), ColorToHexText(f.CurrentChip->Color())) << k.page;
+        // Dragging on: the chip follows the square.
+        const TColor pressed = f.CurrentChip->Color();
+        Move(k.square, QPoint(30, 90), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        Move(k.square, QPoint(30, 90), Qt::LeftButton);
+        EXPECT_EQ(f.CurrentChip->Color(), k.picker()) << k.page;
+        EXPECT_NE(f.CurrentChip->Color(), pressed) << k.page;
+        QTest::mouseRelease(k.square, Qt::LeftButton, Qt::NoModifier, QPoint(30, 90));
+        EXPECT_FALSE(*k.tracking) << k.page;
+    }
+}
+
+TEST_F(MainMixersTest, WheelOverTheHexagonAndTheCompositeBarsStepsOnceAndEndsTheTracking)
+{
+    TfrmMain& f = Create();
+    THexaColorPicker* hex = f.HexColorPicker;
+    const TColor cell = hex->ColorCells()[5].Color;
+    struct Case {
+        const char* name;
+        int page;
+        QWidget* target;
+        TColor start;
+        int delta;
+        std::function<int()> read;
+        int step; // expected change of the value read
+        std::function<TColor()> picker;
+    };
+    const TColor orange = HSVColor(30, 255, 255);
+    const Case cases[] = {
+        {"hexagon backward", kHexPage, hex, cell, -120, [&] { return hex->Intensity(); }, -1,
+         [&] { return hex->SelectedColor(); }},
+        {"hexagon forward at 100", kHexPage, hex, cell, 120, [&] { return hex->Intensity(); }, 0,
+         [&] { return hex->SelectedColor(); }},
+        {"luminance forward", kRainbowPage, &f.HSLColorPicker->LBar(), orange, 120,
+         [&] { return f.HSLColorPicker->LBar().Luminance(); }, +1,
+         [&] { return f.HSLColorPicker->SelectedColor(); }},
+        {"luminance backward, big turn", kRainbowPage, &f.HSLColorPicker->LBar(), orange, -480,
+         [&] { return f.HSLColorPicker->LBar().Luminance(); }, -1,
+         [&] { return f.HSLColorPicker->SelectedColor(); }},
+        {"hue forward lowers it", kHuePage, &f.SLHColorPicker->HBar(), orange, 120,
+         [&] { return f.SLHColorPicker->Hue(); }, -1, [&] { return f.SLHColorPicker->SelectedColor(); }},
+        {"hue backward raises it", kHuePage, &f.SLHColorPicker->HBar(), orange, -120,
+         [&] { return f.SLHColorPicker->Hue(); }, +1, [&] { return f.SLHColorPicker->SelectedColor(); }},
+    };
+    for (const Case& k : cases) {
+        f.pagesMixer->SetActivePageIndex(k.page);
+        if (hex->Intensity() != 100)
+            hex->SetIntensity(100);
+        SetChip(k.start);
+        const int before = k.read();
+        Wheel(k.target, k.delta);
+        EXPECT_EQ(k.read(), before + k.step) << k.name;
+        EXPECT_EQ(f.CurrentChip->Color(), k.picker()) << k.name;
+        EXPECT_EQ(f.CurrentChip->Color() != k.start, k.step != 0) << k.name;
+        EXPECT_FALSE(f.TrackingHexColorPicker || f.TrackingHSLColorPicker || f.TrackingSLHColorPicker)
+            << k.name;
+    }
+    // The hexagon's flag is down again: the next forced readout gives it the chip's colour.
+    f.pagesMixer->SetActivePageIndex(kHexPage);
+    SetChip(cell);
+    Wheel(hex, -120);
+    hex->SetSelectedColor(clBlack);
+    f.UpdateColorReadout(true);
+    EXPECT_EQ(hex->SelectedColor(), f.CurrentChip->Color());
+}
+
+TEST_F(MainMixersTest, EachPageCatchesUpWhenShownAndFollowsTheReadoutOnlyWhileVisible)
+{
+    TfrmMain& f = Create();
+    const TColor c = RGB(0, 0, 255), other = RGB(255, 255, 0);
+    struct Case {
+        int page;
+        std::function<TColor()> read;
+        std::function<void(TColor)> write;
+    };
+    const Case cases[] = {
+        {kHexPage, [&] { return f.HexColorPicker->SelectedColor(); },
+         [&](TColor v) { f.HexColorPicker->SetSelectedColor(v); }},
+        {kRainbowPage, [&] { return f.HSLColorPicker->SelectedColor(); },
+         [&](TColor v) { f.HSLColorPicker->SetSelectedColor(v); }},
+        {kHuePage, [&] { return f.SLHColorPicker->SelectedColor(); },
+         [&](TColor v) { f.SLHColorPicker->SetSelectedColor(v); }},
+    };
+    for (const Case& k : cases) {
+        // A composite holds the colour as its own figures give it back.
+        k.write(c);
+        const TColor asC = k.read();
+        k.write(other);
+        const TColor asOther = k.read();
+        ASSERT_NE(asC, asOther);
+
+        f.pagesMixer->SetActivePageIndex(kSlidersPage);
+        SetChip(c);
+        EXPECT_EQ(k.read(), asOther) << k.page; // hidden: left alone
+        f.pagesMixer->SetActivePageIndex(k.page);
+        EXPECT_EQ(k.read(), asC) << k.page;
+        k.write(other);
+        f.UpdateColorReadout(true);
+        EXPECT_EQ(k.read(), asC) << k.page;
+    }
+}
+
+TEST_F(MainMixersTest, ArrowKeysOnAFocusedHexagonOrSquareStepTheChipWithoutMovingThePointer)
+{
+    TfrmMain& f = Create();
+    Platform.Cursor = {200, 100};
+    Tick();
+    const QPoint cursor = Platform.Cursor;
+    struct Case {
+        int page;
+        QWidget* focus;
+        std::function<TColor()> picker;
+    };
+    const Case cases[] = {
+        {kHexPage, f.HexColorPicker, [&] { return f.HexColorPicker->SelectedColor(); }},
+        {kRainbowPage, &f.HSLColorPicker->HSSquare(), [&] { return f.HSLColorPicker->SelectedColor(); }},
+        {kHuePage, &f.SLHColorPicker->SLSquare(), [&] { return f.SLHColorPicker->SelectedColor(); }},
+    };
+    for (const Case& k : cases) {
+        f.pagesMixer->SetActivePageIndex(k.page);
+        SetChip(RGB(200, 60, 90));
+        QCoreApplication::processEvents();
+        // A click puts the marker somewhere inside first.
+        QTest::mouseClick(k.focus, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), k.focus) << k.page;
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right}) {
+            const TColor before = f.CurrentChip->Color();
+            QTest::keyClick(k.focus, key);
+            EXPECT_EQ(f.CurrentChip->Color(), k.picker()) << k.page << " key " << key;
+            EXPECT_NE(f.CurrentChip->Color(), before) << k.page << " key " << key;
+            EXPECT_EQ(Platform.Cursor, cursor);
+        }
+    }
 }
 
 } // namespace twtest
