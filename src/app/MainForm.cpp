@@ -4,6 +4,7 @@
 #include "app/WindowBounds.h"
 
 #include "magnifier/Magnifier.h"
+#include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
@@ -276,7 +277,7 @@ void TfrmMain::CreateMixerPanel()
         number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
         number->SetCaption(QStringLiteral("100"));
         numbers[size_t(row)] = number;
-        auto* percent = Place<TLabel>(panCMYK, 31, top, 10, 14);
+        auto* percent = Place<TLabel>(panCMYK, 30, top, 9, 14);
         percent->setFont(MakeFont(kArial, -11));
         percent->SetCaption(QStringLiteral("%"));
     }
@@ -338,6 +339,9 @@ void TfrmMain::CreateMagnifyPanel()
     trkZoom->SetPosition(6);
     trkZoom->SetThumbLength(11);
     trkZoom->OnChange = [this](QObject*) { trkZoomChange(); };
+    // The captions reach a pixel into the sliders beside them; painted last, they stay whole.
+    lblPoint->raise();
+    lblZoom->raise();
 
     pntMagnify = new TMagnifier(FPlatform, grpMagnify);
     pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), client.height() - 20);
@@ -443,6 +447,8 @@ void TfrmMain::FormCreate()
         app->OnRestore = [this](QObject*) { AppRestore(); };
         app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
     }
+    // Temporary files of saves that an earlier run did not live to finish.
+    ReclaimTemporaryFiles(FDataFolder, {QStringLiteral("Tintwise.ini"), QStringLiteral("palettes.xml")});
     // 7. and 8. The saved window bounds.
     // A damaged or hand-edited file must not hide the window, sink it off every screen or size it beyond
     // what can be shown; a window the user could see and use is placed exactly as saved.

@@ -244,6 +244,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool IsOwnWidget(const QWidget* w) const;
     void CreateControls();
     void CreatePalettesPanel();
     void CreateChipsPanel();
