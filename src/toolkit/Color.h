@@ -29,8 +29,6 @@ constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clBtnFace = 0xF0F0F0;
 constexpr TColor clBtnShadow = 0xA0A0A0;
 constexpr TColor clWindow = 0xFFFFFF;
-// "No colour": what a picker reports when the pointer is over none of its colours.
-constexpr TColor clNone = 0x1FFFFFFF;
 
 constexpr std::uint8_t RedByte(TColor c) { return static_cast<std::uint8_t>(c); }
 constexpr std::uint8_t GreenByte(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
