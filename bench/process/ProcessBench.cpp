@@ -27,9 +27,10 @@ using Clock = std::chrono::steady_clock;
 
 pid_t Spawn(const std::string& path, const std::string& dir = std::string())
 {
-    std::string cmd = path;
+    // exec, so that the process measured is the program and not a shell waiting for it.
+    std::string cmd = "exec '" + path + "'";
     if (!dir.empty())
-        cmd = "cd '" + dir + "' && exec '" + path + "'";
+        cmd = "cd '" + dir + "' && " + cmd;
     const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
@@ -90,29 +91,32 @@ public:
     }
     bool Ok() const { return C && !xcb_connection_has_error(C) && Screen; }
 
-    // A window full of fine detail, so every move of the pointer shows the sampler a new colour.
+    // A window full of fine detail, so every move of the pointer shows the sampler a new colour. The
+    // detail is the window's background pixmap, so the server keeps it on screen by itself.
     void ShowDetail(int x, int y, int w, int h)
     {
-        const xcb_window_t win = xcb_generate_id(C);
-        const std::uint32_t values[] = {1};
-        xcb_create_window(C, XCB_COPY_FROM_PARENT, win, Screen->root, std::int16_t(x), std::int16_t(y),
-                          std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          Screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(C, win);
+        const xcb_pixmap_t pix = xcb_generate_id(C);
+        xcb_create_pixmap(C, Screen->root_depth, pix, Screen->root, std::uint16_t(w), std::uint16_t(h));
         const xcb_gcontext_t gc = xcb_generate_id(C);
-        xcb_create_gc(C, gc, win, 0, nullptr);
-        std::vector<std::uint32_t> row(std::size_t(w) * 8);
+        xcb_create_gc(C, gc, pix, 0, nullptr);
+        std::vector<std::uint32_t> rows(std::size_t(w) * 8);
         std::uint32_t seed = 12345;
         for (int top = 0; top < h; top += 8) {
-            for (auto& px : row) {
+            for (auto& px : rows) {
                 seed = seed * 1664525u + 1013904223u;
                 px = seed >> 8;
             }
-            xcb_put_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, std::uint16_t(w), 8, 0, std::int16_t(top), 0,
-                          Screen->root_depth, std::uint32_t(row.size() * 4),
-                          reinterpret_cast<const std::uint8_t*>(row.data()));
+            xcb_put_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, pix, gc, std::uint16_t(w), 8, 0, std::int16_t(top), 0,
+                          Screen->root_depth, std::uint32_t(rows.size() * 4),
+                          reinterpret_cast<const std::uint8_t*>(rows.data()));
         }
         xcb_free_gc(C, gc);
+        const xcb_window_t win = xcb_generate_id(C);
+        const std::uint32_t values[] = {pix, 1};
+        xcb_create_window(C, XCB_COPY_FROM_PARENT, win, Screen->root, std::int16_t(x), std::int16_t(y),
+                          std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          Screen->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(C, win);
         xcb_flush(C);
         Drain();
     }
