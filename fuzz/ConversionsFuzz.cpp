@@ -54,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&real, data, sizeof real);
         const QString text = tw::FloatToStr(real);
         FUZZ_CHECK(!text.isEmpty());
-        if (std::isfinite(real)) {
+        // Fifteen significant digits: close, not exact. Subnormals have fewer digits to keep, and the
+        // largest values round up past the largest double.
+        if (std::isfinite(real) && std::fabs(real) < 1.7976931348623e308) {
             bool ok = false;
             const double back = text.toDouble(&ok);
-            // Fifteen significant digits: close, not exact (and subnormals have fewer digits to keep).
             FUZZ_CHECK(ok && (std::fabs(back - real) <= std::fabs(real) * 1e-14 || std::fabs(real) < 1e-290));
         }
     }

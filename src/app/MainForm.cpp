@@ -4,6 +4,7 @@
 #include "app/WindowBounds.h"
 
 #include "magnifier/Magnifier.h"
+#include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
@@ -104,6 +105,7 @@ void TfrmMain::CreateControls()
     CreateColorPanel();
     CreateMixerPanel();
     CreateMagnifyPanel();
+    WireMixers();
     CreateToggleImages();
 
     statusBar = new TStatusBar(this);
@@ -233,7 +235,10 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
+    // In page order: the Hue page's square switches the program-wide HSL ranges when it is created.
     CreateHexPage();
+    CreateRainbowPage();
+    CreateHuePage();
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);
@@ -446,6 +451,8 @@ void TfrmMain::FormCreate()
         app->OnRestore = [this](QObject*) { AppRestore(); };
         app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
     }
+    // Temporary files of saves that an earlier run did not live to finish.
+    ReclaimTemporaryFiles(FDataFolder, {QStringLiteral("Tintwise.ini"), QStringLiteral("palettes.xml")});
     // 7. and 8. The saved window bounds.
     // A damaged or hand-edited file must not hide the window, sink it off every screen or size it beyond
     // what can be shown; a window the user could see and use is placed exactly as saved.

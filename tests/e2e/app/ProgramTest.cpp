@@ -324,3 +324,41 @@ TEST(ProgramWithoutDisplay, SaysSoPlainlyAndExitsNonZero)
 }
 
 } // namespace twtest
+
+namespace twtest {
+
+// The command line is read before any display is needed.
+TEST(ProgramCommandLine, HelpVersionAndRefusals)
+{
+    struct Case {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--version"},
+        {{"-h"}, 0, "Shows this help"},
+        {{"--version"}, 0, "Tintwise "},
+        {{"--bogus"}, 2, "Unknown option 'bogus'"},
+        {{"stray"}, 2, "Unexpected argument 'stray'"},
+        {{"--version", "stray"}, 2, "Unexpected argument 'stray'"},
+    };
+    const QString binary = qEnvironmentVariable("TINTWISE_BINARY_DIR") + QStringLiteral("/Tintwise");
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(binary, c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), c.status) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("X display"))) << out.toStdString();
+    }
+}
+
+} // namespace twtest
