@@ -6,7 +6,6 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/PageControl.h"
-#include "toolkit/Panel.h"
 #include "toolkit/Timer.h"
 
 #include <QPaintEvent>
@@ -180,7 +179,9 @@ TEST_F(MainFormTest, ATickPaintsOnlyTheControlsWhoseValueChangedAndNothingBeneat
     EXPECT_EQ(counter.Paints[f.txtDecB], 0);
     std::string beneath;
     for (QObject* o : counter.Paints | std::views::keys)
-        if (counter.Paints[o] > 0 && (o == &f || qobject_cast<TGroupBox*>(o) || qobject_cast<TPanel*>(o) ||
+        // (The strip of HSV and RGB numbers lies over the mixer page: when the page's mixer repaints, the
+        // strip must be painted again on top of it, so it is not counted here.)
+        if (counter.Paints[o] > 0 && (o == &f || qobject_cast<TGroupBox*>(o) ||
                                       qobject_cast<TPageControl*>(o) || o->parent() == f.pagesMixer))
             beneath += std::string(o->metaObject()->className()) + " ";
     EXPECT_EQ(beneath, "");
