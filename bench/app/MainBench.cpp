@@ -4,12 +4,14 @@
 #include "magnifier/Magnifier.h"
 #include "platform/X11Platform.h"
 #include "toolkit/Application.h"
+#include "toolkit/Image.h"
 #include "toolkit/StaticText.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <xcb/xcb.h>
 
 namespace {
@@ -29,13 +31,20 @@ void BM_XcbQueryPointer(benchmark::State& state)
 }
 BENCHMARK(BM_XcbQueryPointer);
 
+// Argument 0: the magnifier shown; 1: the Magnify panel collapsed.
 void BM_IdleTick(benchmark::State& state)
 {
+    const bool collapse = state.range(0) == 1;
+    if (collapse)
+        gForm->TogglePanel(gForm->imgToggleMagnify, true);
+    QCoreApplication::processEvents();
     gForm->timTintwiseTimer(); // the pointer stands still from here on
     for (auto _ : state)
         gForm->timTintwiseTimer();
+    if (collapse)
+        gForm->TogglePanel(gForm->imgToggleMagnify, true);
 }
-BENCHMARK(BM_IdleTick);
+BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1);
 
 void BM_ForcedReadout(benchmark::State& state)
 {
@@ -58,16 +67,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions only the median counts; a single run counts as it stands.
         for (const Run& r : runs)
-            Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.iterations > 0)
+                Times[r.run_name.str()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const double ref = Times["BM_XcbQueryPointer"];
-        for (const char* name : {"BM_IdleTick", "BM_ForcedReadout"})
+        for (const char* name : {"BM_IdleTick/0", "BM_IdleTick/1", "BM_ForcedReadout"})
             if (ref > 0 && Times.count(name))
-                std::printf("%s / one xcb pointer query = %.2fx\n", name, Times[name] / ref);
+                std::printf(
+                    "%s / one xcb pointer query = %.2fx%s\n", name, Times[name] / ref,
+                    std::string(name).starts_with("BM_IdleTick")
+                        ? (Times[name] / ref <= 1.5 ? "  (at most 1.5x: met)" : "  (at most 1.5x: NOT MET)")
+                        : "");
     }
     std::map<std::string, double> Times;
 };

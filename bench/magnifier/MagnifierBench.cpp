@@ -31,15 +31,18 @@ public:
     using TMagnifier::TMagnifier;
 };
 
-// Collects the time per iteration of every benchmark, for the ratios printed after the table.
+// Collects the time per iteration of every benchmark (the median of repetitions), for the ratios printed
+// after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions only the median counts; a single run counts as it stands.
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                FSeconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.iterations > 0)
+                FSeconds[r.run_name.str()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 
     void Ratio(const char* what, const std::string& measured, const std::string& reference, double limit)

@@ -277,6 +277,9 @@ void TfrmMain::CreateMixerPanel()
         number->setFont(MakeFont(kArial, -11));
         number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
         number->SetCaption(QStringLiteral("100"));
+        // Opaque, so that a new figure repaints the label alone and not the panel and box beneath it.
+        number->SetTransparent(false);
+        number->SetColor(clBtnFace);
         numbers[size_t(row)] = number;
         auto* percent = Place<TLabel>(panCMYK, 30, top, 9, 14);
         percent->setFont(MakeFont(kArial, -11));

@@ -11,6 +11,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setFrame(true);
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
+    // The field's panel covers it: a change of text repaints the field alone, not what lies beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The field holds the new text while it is validated; remember the length it had before.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { FLength = t.size(); });
     ShowSelection(false);

@@ -3,11 +3,14 @@
 #include "MainFixture.h"
 
 #include "toolkit/Conversions.h"
+#include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
+#include "toolkit/PageControl.h"
 #include "toolkit/Timer.h"
 
 #include <QPaintEvent>
 #include <map>
+#include <ranges>
 
 using namespace tw;
 
@@ -139,6 +142,60 @@ TEST_F(MainFormTest, AHundredStillTicksPaintNothing)
     Tick();
     QCoreApplication::processEvents();
     EXPECT_GT(counter.Total(), 0);
+}
+
+// Which widgets a tick paints, by class and name.
+std::map<std::string, int> PaintsOfATick(TfrmMain& f, PaintCounter& counter)
+{
+    counter.Paints.clear();
+    f.timTintwiseTimer();
+    QCoreApplication::processEvents();
+    std::map<std::string, int> painted;
+    for (const auto& [o, n] : counter.Paints)
+        painted[std::string(o->metaObject()->className()) + " " + o->objectName().toStdString()] += n;
+    return painted;
+}
+
+TEST_F(MainFormTest, ATickPaintsOnlyTheControlsWhoseValueChangedAndNothingBeneathThem)
+{
+    TfrmMain& f = Create();
+    Tick(2);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (QWidget* w : f.findChildren<QWidget*>())
+        w->installEventFilter(&counter);
+    f.installEventFilter(&counter);
+    f.txtDecG->setObjectName(QStringLiteral("txtDecG"));
+    f.txtDecB->setObjectName(QStringLiteral("txtDecB"));
+
+    // Only red changes (the screen's red is x mod 256): green, blue and their fields stay.
+    Platform.Cursor = {101, 60};
+    const std::map<std::string, int> painted = PaintsOfATick(f, counter);
+    EXPECT_EQ(f.txtDecR->Text(), QStringLiteral("101"));
+    EXPECT_GT(counter.Paints[f.txtDecR], 0);
+    EXPECT_GT(counter.Paints[f.txtRGB], 0);
+    EXPECT_GT(counter.Paints[f.pntMagnify], 0);
+    EXPECT_EQ(counter.Paints[f.txtDecG], 0);
+    EXPECT_EQ(counter.Paints[f.txtDecB], 0);
+    std::string beneath;
+    for (QObject* o : counter.Paints | std::views::keys)
+        // (The strip of HSV and RGB numbers lies over the mixer page: when the page's mixer repaints, the
+        // strip must be painted again on top of it, so it is not counted here.)
+        if (counter.Paints[o] > 0 && (o == &f || qobject_cast<TGroupBox*>(o) ||
+                                      qobject_cast<TPageControl*>(o) || o->parent() == f.pagesMixer))
+            beneath += std::string(o->metaObject()->className()) + " ";
+    EXPECT_EQ(beneath, "");
+    for (const auto& [o, n] : counter.Paints)
+        EXPECT_LE(n, 1) << o->metaObject()->className() << " painted more than once in one tick";
+
+    // A move onto a pixel of the same colour changes only the view.
+    Platform.Cursor = {101 + 256, 60};
+    PaintsOfATick(f, counter);
+    int others = 0;
+    for (const auto& [o, n] : counter.Paints)
+        others += o == f.pntMagnify ? 0 : n;
+    EXPECT_GT(counter.Paints[f.pntMagnify], 0);
+    EXPECT_EQ(others, 0);
 }
 
 } // namespace twtest
