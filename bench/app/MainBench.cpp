@@ -1,9 +1,11 @@
 // The main window's idle tick against the cheapest thing a tick must do, one pointer query to the X
-// server; and a forced readout of a changing colour. Runs on the current X display.
+// server; and a forced readout of a changing colour. Both with each mixer page showing (the argument),
+// since every readout syncs the visible page's mixer. Runs on the current X display.
 #include "app/MainForm.h"
 #include "magnifier/Magnifier.h"
 #include "platform/X11Platform.h"
 #include "toolkit/Application.h"
+#include "toolkit/PageControl.h"
 #include "toolkit/StaticText.h"
 
 #include <QTemporaryDir>
@@ -29,16 +31,25 @@ void BM_XcbQueryPointer(benchmark::State& state)
 }
 BENCHMARK(BM_XcbQueryPointer);
 
+void ShowPage(const benchmark::State& state)
+{
+    gForm->pagesMixer->SetActivePageIndex(int(state.range(0)));
+    QCoreApplication::processEvents();
+}
+
 void BM_IdleTick(benchmark::State& state)
 {
+    ShowPage(state);
     gForm->timTintwiseTimer(); // the pointer stands still from here on
+    QCoreApplication::processEvents();
     for (auto _ : state)
         gForm->timTintwiseTimer();
 }
-BENCHMARK(BM_IdleTick);
+BENCHMARK(BM_IdleTick)->DenseRange(0, 3);
 
 void BM_ForcedReadout(benchmark::State& state)
 {
+    ShowPage(state);
     if (gForm->CurrentChip->Tag() == 0)
         gForm->ToggleGrab();
     const tw::TColor colors[2] = {tw::RGB(255, 128, 0), tw::RGB(30, 144, 255)};
@@ -50,7 +61,7 @@ void BM_ForcedReadout(benchmark::State& state)
     }
     gForm->ToggleGrab();
 }
-BENCHMARK(BM_ForcedReadout);
+BENCHMARK(BM_ForcedReadout)->DenseRange(0, 3);
 
 // Prints each benchmark's time as a ratio to the pointer query measured in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -65,9 +76,14 @@ public:
     {
         ConsoleReporter::Finalize();
         const double ref = Times["BM_XcbQueryPointer"];
+        static const char* const pages[] = {"Hex", "Rainbow", "Hue", "Sliders"};
         for (const char* name : {"BM_IdleTick", "BM_ForcedReadout"})
-            if (ref > 0 && Times.count(name))
-                std::printf("%s / one xcb pointer query = %.2fx\n", name, Times[name] / ref);
+            for (int page = 0; page < 4; ++page) {
+                const std::string run = std::string(name) + "/" + std::to_string(page);
+                if (ref > 0 && Times.count(run))
+                    std::printf("%s (%s page) / one xcb pointer query = %.2fx\n", name, pages[page],
+                                Times[run] / ref);
+            }
     }
     std::map<std::string, double> Times;
 };
