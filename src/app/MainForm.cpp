@@ -1,7 +1,10 @@
 // The window's controls as designed, start-up and close, bounds, minimise and restore, the status link.
 #include "app/MainForm.h"
 
+#include "app/WindowBounds.h"
+
 #include "magnifier/Magnifier.h"
+#include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
 #include <QWindowStateChangeEvent>
 
 namespace tw {
@@ -49,6 +53,10 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
         return InputQuery(this, caption, prompt, value);
     };
     ColorDialog = [this](TColor& color) { return ExecuteColorDialog(this, color); };
+    MessageDialog = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Tintwise"), text);
+    };
+    FileSystem = std::make_shared<TFileSystem>();
     CreateControls();
     qApp->installEventFilter(this);
     FormCreate();
@@ -227,8 +235,8 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
-    CreateHexPage();
     // In page order: the Hue page's square switches the program-wide HSL ranges when it is created.
+    CreateHexPage();
     CreateRainbowPage();
     CreateHuePage();
     CreateSlidersPage();
@@ -270,7 +278,7 @@ void TfrmMain::CreateMixerPanel()
         number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
         number->SetCaption(QStringLiteral("100"));
         numbers[size_t(row)] = number;
-        auto* percent = Place<TLabel>(panCMYK, 31, top, 10, 14);
+        auto* percent = Place<TLabel>(panCMYK, 30, top, 9, 14);
         percent->setFont(MakeFont(kArial, -11));
         percent->SetCaption(QStringLiteral("%"));
     }
@@ -332,6 +340,9 @@ void TfrmMain::CreateMagnifyPanel()
     trkZoom->SetPosition(6);
     trkZoom->SetThumbLength(11);
     trkZoom->OnChange = [this](QObject*) { trkZoomChange(); };
+    // The captions reach a pixel into the sliders beside them; painted last, they stay whole.
+    lblPoint->raise();
+    lblZoom->raise();
 
     pntMagnify = new TMagnifier(FPlatform, grpMagnify);
     pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), client.height() - 20);
@@ -366,6 +377,26 @@ void TfrmMain::FormCanResize(int& NewWidth, int&, bool&)
 {
     if (NewWidth < MinFormWidth)
         NewWidth = MinFormWidth;
+}
+
+int TfrmMain::LeastHeight(const std::array<bool, 4>& closed) const
+{
+    const std::array<const TGroupBox*, 4> boxes{grpPalettes, grpChips, grpColor, grpMixer};
+    int h = NonClientHeight + 2 * BorderWidth + CollapsedHeight + statusBar->height();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        h += closed[i] ? CollapsedHeight : boxes[i]->height();
+    return h;
+}
+
+int TfrmMain::LeastHeight() const { return LeastHeight({false, false, false, false}); }
+
+void TfrmMain::UpdateSizeLimits()
+{
+    const QSize largest = LargestWindowSize(FPlatform.ScreenRects());
+    const int least = LeastHeight();
+    setMinimumHeight(least - NonClientHeight);
+    setMaximumSize(std::max(MinFormWidth, largest.width()) - NonClientWidth,
+                   std::max(least, largest.height()) - NonClientHeight);
 }
 
 void TfrmMain::AlignControls()
@@ -417,8 +448,21 @@ void TfrmMain::FormCreate()
         app->OnRestore = [this](QObject*) { AppRestore(); };
         app->OnTitleChange = [this](const QString& title) { FPlatform.SetTaskbarTitle(*this, title); };
     }
+    // Temporary files of saves that an earlier run did not live to finish.
+    ReclaimTemporaryFiles(FDataFolder, {QStringLiteral("Tintwise.ini"), QStringLiteral("palettes.xml")});
     // 7. and 8. The saved window bounds.
+    // A damaged or hand-edited file must not hide the window, sink it off every screen or size it beyond
+    // what can be shown; a window the user could see and use is placed exactly as saved.
     Options = std::make_unique<TTintwiseOptions>(OptionsFileName());
+    const TWindowBounds usable = UsableWindowBounds(
+        {Options->X, Options->Y, Options->Width, Options->Height}, FPlatform.ScreenRects(), MinFormWidth,
+        LeastHeight(
+            {Options->Panel1Closed, Options->Panel2Closed, Options->Panel3Closed, Options->Panel4Closed}),
+        NonClientHeight);
+    Options->X = usable.X;
+    Options->Y = usable.Y;
+    Options->Width = usable.Width;
+    Options->Height = usable.Height;
     SetLeft(Options->X);
     SetTop(Options->Y);
     SetWidth(Options->Width);
@@ -432,6 +476,7 @@ void TfrmMain::FormCreate()
     for (const auto& [image, closed] : panels)
         if (closed)
             TogglePanel(image, false);
+    UpdateSizeLimits();
     // 10. The palettes.
     try {
         PaletteDocument = TPaletteDocument::LoadFromFile(PalettesFileName());

@@ -18,6 +18,7 @@ class TPlatform;
 class TMagnifier;
 class TTintwiseOptions;
 class TPaletteDocument;
+class TFileSystem;
 class TGroupBox;
 class TImage;
 class TStaticText;
@@ -143,6 +144,10 @@ public:
     // Dialogs, replaceable so that tests can answer them.
     TInputQuery InputQueryDialog;
     TColorQuery ColorDialog;
+    // A message that needs no answer, such as a save that failed.
+    std::function<void(const QString& text)> MessageDialog;
+    // What palettes.xml is saved through; tests make a write or a rename fail.
+    std::shared_ptr<const TFileSystem> FileSystem;
 
     // ---- state of the window (one of each for its life) ----
     std::unique_ptr<TTintwiseOptions> Options;
@@ -158,8 +163,14 @@ public:
     // ---- start-up, close, window ----
     void FormCreate();
     void FormClose();
-    // Narrower than the design width is refused; any height is accepted.
+    // Narrower than the design width is refused (the least height is kept by UpdateSizeLimits).
     void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
+    // The least window height that shows every panel's caption and the status bar, with the four upper
+    // panels collapsed where `closed` says so (their present heights otherwise).
+    int LeastHeight(const std::array<bool, 4>& closed) const;
+    int LeastHeight() const;
+    // Holds the window between LeastHeight() and what the screens can show, for the user's resizing too.
+    void UpdateSizeLimits();
     void AppMinimize();
     void AppRestore();
     void statusBarClick();
@@ -282,6 +293,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool IsOwnWidget(const QWidget* w) const;
     void CreateControls();
     void CreatePalettesPanel();
     void CreateChipsPanel();

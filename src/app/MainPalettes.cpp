@@ -1,10 +1,14 @@
 // The palette list and its commands, and palettes.xml. Each document step runs in its own guard: an error
-// ends that step, leaves what it did, and shows the error item; the command goes on after the guard.
+// ends that step, leaves what it did, and shows the error item; the command goes on after the guard. A
+// save that fails is the exception: it is reported, and the list stays.
 #include "app/MainForm.h"
 
+#include "persistence/FileSystem.h"
 #include "persistence/PaletteDocument.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/StaticText.h"
+
+#include <QDir>
 
 namespace tw {
 
@@ -41,11 +45,26 @@ void TfrmMain::ShowPaletteError()
     cboPalettes->SetItemIndex(0);
 }
 
+// A save that fails says so and changes nothing else: the file stays as it was, and the list and the
+// chips keep what the user sees, so that nothing is lost before the user can act.
 void TfrmMain::SavePalettes()
 {
     if (!PaletteDocument)
         return;
-    Guarded(*this, [&] { PaletteDocument->Save(PalettesFileName()); });
+    const QString path = QDir::toNativeSeparators(PalettesFileName());
+    if (!PaletteDocument->CanRewrite()) {
+        // Nothing to lose while the palettes are as the file has them.
+        if (PaletteDocument->ChangedSinceLoad())
+            MessageDialog(QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
+                              .arg(path, PaletteDocument->KeptReason()));
+        return;
+    }
+    try {
+        PaletteDocument->Save(PalettesFileName(), *FileSystem);
+    } catch (const std::exception& e) {
+        MessageDialog(QStringLiteral("The palettes could not be saved to %1.\n\n%2")
+                          .arg(path, QString::fromStdString(e.what())));
+    }
 }
 
 void TfrmMain::FillPaletteList()

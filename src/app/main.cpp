@@ -10,12 +10,17 @@
 #include "platform/QtPlatform.h"
 #endif
 
+#include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,10 +39,56 @@ int RefuseToStart(int argc, char** argv, const QString& message)
     return 1;
 }
 
+// --help and --version answer and end the program; anything else unknown is refused with status 2.
+// The command line is read before any display is opened, so both work without one. Returns the exit
+// status when the program must end here.
+std::optional<int> ReadCommandLine(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Magnifies the screen round the mouse pointer and shows the colour under it.\n"
+                       "Tintwise.ini and palettes.xml live beside a program in a build tree, and in the\n"
+                       "user's configuration folder for an installed one."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and exits."));
+    parser.addOption(help);
+    parser.addOption(version);
+    const QString name = args.isEmpty() ? QStringLiteral("tintwise") : QFileInfo(args.first()).fileName();
+    if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
+        const QString why =
+            parser.errorText().isEmpty()
+                ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first())
+                : parser.errorText();
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", qPrintable(name), qPrintable(why),
+                     qPrintable(name));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        // helpText() names the program from the application object, which does not exist yet.
+        QString text = parser.helpText();
+        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S*")), QStringLiteral("Usage: ") + name);
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Tintwise %s\n", TINTWISE_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = ReadCommandLine(argc, argv))
+        return *status;
+
     // One magnified cell is one physical screen pixel: no scaling for pixel density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
@@ -59,17 +110,28 @@ int main(int argc, char** argv)
 #endif
 
     tw::TApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Tintwise"));
+    // The reverse-DNS id is the window's class, so that desktops match the window to its entry and icon.
+    // (No display name: the platform would append it to every caption.)
+    app.setApplicationName(QStringLiteral(TINTWISE_APP_ID));
+    app.setApplicationVersion(QStringLiteral(TINTWISE_VERSION));
+    app.setDesktopFileName(QStringLiteral(TINTWISE_APP_ID));
+    QIcon icon;
+    for (QDirIterator it(QStringLiteral(":/icons")); it.hasNext();)
+        icon.addFile(it.next());
+    app.setWindowIcon(icon);
     app.SetTitle(QStringLiteral("Tintwise"));
     tw::InstallFontSubstitutes();
 #ifndef Q_OS_LINUX
     std::unique_ptr<tw::TPlatform> platform = std::make_unique<tw::TQtPlatform>();
 #endif
 
-    // Both files live beside the program, unless that folder cannot be written (an installed copy).
-    const QString folder =
-        tw::ChooseDataFolder(QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    // Both files live beside the program in a build tree, in the user's configuration folder once
+    // installed (the folder's name does not follow the application id, so that it stays where it was).
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString folder = tw::ChooseDataFolder(
+        programFolder, QDir(programFolder).filePath(QStringLiteral(TINTWISE_DATA_FROM_BIN)),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/Tintwise"));
     tw::TfrmMain frmMain(*platform, folder);
     frmMain.show();
     return app.exec();

@@ -3,13 +3,19 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tw {
 
@@ -84,8 +90,8 @@ void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const 
     const QByteArray folder = FolderOf(target);
     const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
     for (int attempt = 0; temp.Fd < 0; ++attempt) {
-        temp.Name =
-            folder + "/." + base + "." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temp.Name = TemporaryFileName(folder + '/' + base, ::getpid(),
+                                      QByteArray::number(QRandomGenerator::global()->generate64(), 36));
         temp.Fd = ::open(temp.Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temp.Fd < 0) {
             const int error = errno;
@@ -123,6 +129,59 @@ void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const 
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+QByteArray TemporaryFileName(const QByteArray& fileName, qint64 pid, const QByteArray& tag)
+{
+    const qsizetype slash = fileName.lastIndexOf('/');
+    return fileName.left(slash + 1) + '.' + fileName.mid(slash + 1) + ".tintwise-save-" +
+           QByteArray::number(pid) + '-' + tag;
+}
+
+int ReclaimTemporaryFiles(const QString& folder, const QStringList& names)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    struct TCloseDir {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    const std::unique_ptr<DIR, TCloseDir> listing(::opendir(dir.constData()));
+    if (!listing)
+        return 0;
+    std::vector<QByteArray> stale;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const QByteArray name(entry->d_name);
+        for (const QString& target : names) {
+            const QByteArray prefix = '.' + QFile::encodeName(target) + ".tintwise-save-";
+            if (!name.startsWith(prefix))
+                continue;
+            // <pid>-<tag>: digits, a dash, then base-36 digits.
+            const QByteArray rest = name.mid(prefix.size());
+            const qsizetype dash = rest.indexOf('-');
+            bool pidOk = false;
+            const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&pidOk) : 0;
+            const QByteArray tag = dash > 0 ? rest.mid(dash + 1) : QByteArray();
+            const bool tagOk = !tag.isEmpty() && std::all_of(tag.begin(), tag.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+            });
+            if (!pidOk || pid <= 0 || !tagOk || rest.left(dash) != QByteArray::number(pid))
+                continue;
+            const QByteArray path = dir + '/' + name;
+            struct stat st {};
+            if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            // A save still running in another instance keeps its file; a pid that lives on in some
+            // other program is outlived by the age limit.
+            const bool gone = pid > INT_MAX || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+            const bool old = std::time(nullptr) - st.st_mtime > 3600;
+            if (gone || old)
+                stale.push_back(path);
+        }
+    }
+    int removed = 0;
+    for (const QByteArray& path : stale)
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+    return removed;
 }
 
 } // namespace tw

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tw {
 
@@ -14,5 +15,15 @@ namespace tw {
 // file behind.
 void SaveFileAtomically(const QString& fileName, const QByteArray& bytes,
                         const TFileSystem& fs = TFileSystem());
+
+// The temporary file's name for a save of `fileName` by process `pid`: ".<name>.tintwise-save-<pid>-<tag>"
+// beside the file, so that one left by a process that died is known for what it is.
+QByteArray TemporaryFileName(const QByteArray& fileName, qint64 pid, const QByteArray& tag);
+
+// Removes from `folder` the temporary files that saves of the files named `names` left when their
+// process died (killed, or the machine stopped). Only plain files of that exact pattern whose process is
+// gone, or that are older than an hour, are removed; nothing else in the folder is touched. Returns how
+// many were removed.
+int ReclaimTemporaryFiles(const QString& folder, const QStringList& names);
 
 } // namespace tw

@@ -8,34 +8,48 @@
 
 namespace tw {
 
-QString ChooseDataFolder(const QString& programFolder, const QString& configFolder, const TFileSystem& fs)
+namespace {
+
+// Makes `configFolder` ready for both files, seeding palettes.xml from `shippedFolder`; false when it
+// cannot be used.
+bool PrepareConfigFolder(const QString& configFolder, const QString& shippedFolder, const TFileSystem& fs)
 {
-    if (fs.CanCreateFilesIn(programFolder))
-        return programFolder;
     if (configFolder.isEmpty() || !QDir().mkpath(configFolder) || !fs.CanCreateFilesIn(configFolder))
-        return programFolder;
+        return false;
 
     const QString seeded = QDir(configFolder).filePath(QStringLiteral("palettes.xml"));
-    const QString shipped = QDir(programFolder).filePath(QStringLiteral("palettes.xml"));
+    const QString shipped = QDir(shippedFolder).filePath(QStringLiteral("palettes.xml"));
     const QFileInfo existing(seeded);
     if (existing.exists() || existing.isSymLink())
-        return configFolder; // the user's own copy
+        return true; // the user's own copy
     if (!QFileInfo(shipped).isFile())
-        return configFolder; // nothing to seed from; the palette list will say so
+        return true; // nothing to seed from; the palette list will say so
 
     QFile source(shipped);
     if (!source.open(QIODevice::ReadOnly))
-        return programFolder;
+        return false;
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        return programFolder;
+        return false;
     try {
         // Written, not copied: an installed copy is often read-only, and the user's must not be.
         SaveFileAtomically(seeded, bytes, fs);
     } catch (const EFileError&) {
-        return programFolder;
+        return false;
     }
-    return configFolder;
+    return true;
+}
+
+} // namespace
+
+QString ChooseDataFolder(const QString& programFolder, const QString& sharedFolder,
+                         const QString& configFolder, const TFileSystem& fs)
+{
+    const bool installed = !sharedFolder.isEmpty() && QFileInfo(sharedFolder).isDir();
+    const QString shippedFolder = installed ? QDir::cleanPath(sharedFolder) : programFolder;
+    if (!installed && fs.CanCreateFilesIn(programFolder))
+        return programFolder;
+    return PrepareConfigFolder(configFolder, shippedFolder, fs) ? configFolder : shippedFolder;
 }
 
 } // namespace tw

@@ -10,6 +10,22 @@
 
 namespace tw {
 
+bool TFileSystem::ReadAll(int fd, QByteArray& bytes) const
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.append(buffer, n);
+    }
+}
+
 bool TFileSystem::Write(int fd, const char* data, std::size_t size) const
 {
     while (size > 0) {

@@ -19,6 +19,8 @@ class TFileSystem {
 public:
     virtual ~TFileSystem() = default;
 
+    // Reads the open descriptor `fd` to its end into `bytes`; false with errno set when it cannot.
+    virtual bool ReadAll(int fd, QByteArray& bytes) const;
     // Writes all `size` bytes to the open descriptor `fd`; false with errno set when it cannot.
     virtual bool Write(int fd, const char* data, std::size_t size) const;
     // Replaces `to` by `from` in one step (both local paths in the same folder); false with errno set.

@@ -4,7 +4,11 @@
 #include "toolkit/Conversions.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw {
 
@@ -27,18 +31,29 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName)
+TMemIniFile::TMemIniFile(const QString& fileName, const TFileSystem& fs) : FFileName(fileName)
 {
+    // Only a missing file is a fresh start; anything else that cannot be read must not be replaced.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        FUnreadable = errno != ENOENT && errno != ENOTDIR;
+        return;
+    }
+    struct stat st {};
+    QByteArray bytes;
     // A folder or a device by that name is no settings file.
-    if (!QFileInfo(fileName).isFile())
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fs.ReadAll(fd, bytes);
+    ::close(fd);
+    if (!read) {
+        FUnreadable = true;
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return;
+    }
     Load(bytes);
+}
+
+TMemIniFile::TMemIniFile(const QString& fileName, const QByteArray& text) : FFileName(fileName)
+{
+    Load(text);
 }
 
 void TMemIniFile::Load(const QByteArray& text)
@@ -46,7 +61,10 @@ void TMemIniFile::Load(const QByteArray& text)
     // An index, not a pointer: a new section may move the others.
     std::size_t current = 0;
     bool inSection = false;
-    for (const QByteArray& raw : text.split('\n')) {
+    // CR LF, LF and a lone CR (as old Mac editors write) all end a line.
+    QByteArray lines = text;
+    lines.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QByteArray& raw : lines.split('\n')) {
         // Taken as Latin-1 so that every byte maps to one character and back.
         const QString line = TrimBlanks(QString::fromLatin1(raw));
         if (line.isEmpty() || line.startsWith(u';'))
@@ -156,6 +174,11 @@ QByteArray TMemIniFile::Text() const
     return text.toLatin1();
 }
 
-void TMemIniFile::UpdateFile(const TFileSystem& fs) const { SaveFileAtomically(FFileName, Text(), fs); }
+void TMemIniFile::UpdateFile(const TFileSystem& fs) const
+{
+    if (FUnreadable)
+        throw EFileError(QStringLiteral("\"%1\" could not be read and is kept as it is").arg(FFileName));
+    SaveFileAtomically(FFileName, Text(), fs);
+}
 
 } // namespace tw

@@ -11,10 +11,15 @@ namespace tw {
 
 class TMemIniFile {
 public:
-    // Loads `fileName` when it exists and can be read; otherwise the image starts empty.
-    explicit TMemIniFile(const QString& fileName);
+    // Loads `fileName` when it exists and can be read; otherwise the image starts empty. A file that
+    // exists but cannot be read (a folder, no read permission, an I/O error) is noted as unreadable.
+    explicit TMemIniFile(const QString& fileName, const TFileSystem& fs = TFileSystem());
+    // An image of `text` as if read from `fileName`.
+    TMemIniFile(const QString& fileName, const QByteArray& text);
 
     QString FileName() const { return FFileName; }
+    // The file exists but could not be read: UpdateFile leaves it alone, as it holds what the user has.
+    bool Unreadable() const { return FUnreadable; }
 
     QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
     // Decimal, or hexadecimal after "0x"/"$"; anything else, and a value beyond 32 bits, gives the default.
@@ -28,7 +33,8 @@ public:
 
     // The file's text as UpdateFile writes it: Latin-1, CR LF line ends.
     QByteArray Text() const;
-    // Replaces the file by Text() in one step; throws EFileError and leaves the file as it was on failure.
+    // Replaces the file by Text() in one step; throws EFileError and leaves the file as it was on failure,
+    // and for a file that could not be read.
     void UpdateFile(const TFileSystem& fs = TFileSystem()) const;
 
 private:
@@ -49,6 +55,7 @@ private:
 
     QString FFileName;
     std::vector<TSection> FSections;
+    bool FUnreadable = false;
 };
 
 } // namespace tw

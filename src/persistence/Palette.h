@@ -21,6 +21,12 @@ public:
     QString Message() const { return QString::fromStdString(what()); }
 };
 
+// The document holds something the writer cannot reproduce, so the file is kept as it is.
+class EPaletteKept : public EPaletteError {
+public:
+    using EPaletteError::EPaletteError;
+};
+
 // A light handle on a Palette element, valid as long as its document. Nodes taken out of the document
 // stay alive with it, so a handle whose element was removed (or lay inside a palette that was stored)
 // is still safe to use; what it changes then is simply no longer saved.

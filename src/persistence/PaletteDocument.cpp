@@ -21,12 +21,26 @@ const char* Chars(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s
 struct TParserFree {
     void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
-struct TBufferFree {
-    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+
+// What the parser reported beyond its verdict. Errors end up in the exception's text, not on the
+// terminal.
+struct TParseNotes {
+    QString UndeclaredEntity;
 };
 
-// Errors end up in the exception's text, not on the terminal.
-void KeepQuiet(void*, xmlErrorPtr) {}
+void Note(void* userData, xmlErrorPtr error)
+{
+    // The SAX handlers' user data is the parser context itself.
+    const auto* ctxt = static_cast<const xmlParserCtxt*>(userData);
+    auto* notes = ctxt ? static_cast<TParseNotes*>(ctxt->_private) : nullptr;
+    if (!notes || !error)
+        return;
+    // An entity the document does not define is not fatal to the parser, but it leaves the reference
+    // (or drops it from an attribute) in a way that no write can put back.
+    if ((error->code == XML_ERR_UNDECLARED_ENTITY || error->code == XML_WAR_UNDECLARED_ENTITY) &&
+        notes->UndeclaredEntity.isEmpty())
+        notes->UndeclaredEntity = QString::fromUtf8(error->message ? error->message : "").trimmed();
+}
 
 xmlParserInputPtr RefuseEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
@@ -83,6 +97,48 @@ void AppendAttributeValue(QByteArray& out, const char* text)
     });
 }
 
+// A namespace declaration's value is held with every ampersand already in reference form ("&#38;"),
+// so an ampersand is written as it stands: escaping it again would add a level at every save.
+void AppendNamespaceValue(QByteArray& out, const char* text)
+{
+    AppendEscaped(out, text, [](char c) -> const char* {
+        switch (c) {
+        case '<': return "&lt;";
+        case '"': return "&quot;";
+        case '\r': return "&#13;";
+        case '\n': return "&#10;";
+        case '\t': return "&#9;";
+        default: return nullptr;
+        }
+    });
+}
+
+// The internal general entities, with their values exactly as the file wrote them: nothing else of
+// the document type declaration matters to a reader that neither validates nor defaults attributes.
+void AppendDocumentType(QByteArray& out, const xmlDtd* dtd)
+{
+    out += "<!DOCTYPE ";
+    out += Chars(dtd->name);
+    out += " [\r\n";
+    for (const xmlNode* node = dtd->children; node; node = node->next) {
+        if (node->type != XML_ENTITY_DECL)
+            continue;
+        const auto* entity = reinterpret_cast<const xmlEntity*>(node);
+        if (entity->etype != XML_INTERNAL_GENERAL_ENTITY)
+            continue;
+        const char* value = Chars(entity->orig);
+        const char quote = std::strchr(value, '"') ? '\'' : '"';
+        out += "<!ENTITY ";
+        out += Chars(entity->name);
+        out += ' ';
+        out += quote;
+        AppendLines(out, value);
+        out += quote;
+        out += ">\r\n";
+    }
+    out += "]>\r\n";
+}
+
 // prefix:name, or name.
 void AppendName(QByteArray& out, const xmlNs* ns, const xmlChar* name)
 {
@@ -128,7 +184,7 @@ void AppendNode(QByteArray& out, const xmlNode* node)
                 out += Chars(ns->prefix);
             }
             out += "=\"";
-            AppendAttributeValue(out, Chars(ns->href));
+            AppendNamespaceValue(out, Chars(ns->href));
             out += '"';
         }
         for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
@@ -168,17 +224,20 @@ void AppendNode(QByteArray& out, const xmlNode* node)
     }
 }
 
-bool HoldsEntityReference(const xmlNode* root)
+// Calls `visit` with each entity reference in `root` (in text and in attribute values) until it
+// returns false; returns whether every call returned true.
+template <typename TVisit>
+bool EveryEntityReference(const xmlNode* root, TVisit visit)
 {
     const xmlNode* node = root;
     while (node) {
-        if (node->type == XML_ENTITY_REF_NODE)
-            return true;
+        if (node->type == XML_ENTITY_REF_NODE && !visit(node))
+            return false;
         if (node->type == XML_ELEMENT_NODE) {
             for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
                 for (const xmlNode* part = attr->children; part; part = part->next)
-                    if (part->type == XML_ENTITY_REF_NODE)
-                        return true;
+                    if (part->type == XML_ENTITY_REF_NODE && !visit(part))
+                        return false;
             if (node->children) {
                 node = node->children;
                 continue;
@@ -188,7 +247,40 @@ bool HoldsEntityReference(const xmlNode* root)
             node = node->parent;
         node = node == root ? nullptr : node->next;
     }
-    return false;
+    return true;
+}
+
+bool HoldsEntityReference(const xmlNode* root)
+{
+    return !EveryEntityReference(root, [](const xmlNode*) { return false; });
+}
+
+// What a user sees of the palettes: each one's name (or that it has none) and its colour texts.
+QByteArrayList Fingerprint(const xmlNode* root)
+{
+    QByteArrayList print;
+    const xmlNode* node = root->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (xml::HasName(node, "Palette")) {
+                const xmlAttr* name = xml::FindAttribute(node, "name");
+                QByteArray entry = name ? "N" + xml::AttributeText(name) : QByteArray("-");
+                for (const xmlNode* child = node->children; child; child = child->next)
+                    if (child->type == XML_ELEMENT_NODE)
+                        if (const xmlAttr* color = xml::FindAttribute(child, "COLOR"))
+                            entry += '\0' + xml::AttributeText(color);
+                print << entry;
+            }
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node->parent != root && !node->next)
+            node = node->parent;
+        node = node->next;
+    }
+    return print;
 }
 
 } // namespace
@@ -213,7 +305,7 @@ std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromFile(const QString& 
     return LoadFromBytes(bytes);
 }
 
-std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromBytes(const QByteArray& bytes)
+std::unique_ptr<TPaletteDocument> TPaletteDocument::Parse(const QByteArray& bytes, QString& keptReason)
 {
     if (bytes.size() > INT_MAX)
         throw EPaletteError(QStringLiteral("The palette file is too large"));
@@ -230,7 +322,9 @@ std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromBytes(const QByteArr
     ctxt->loadsubset = 0;
     ctxt->validate = 0;
     ctxt->sax->initialized = XML_SAX2_MAGIC;
-    ctxt->sax->serror = &KeepQuiet;
+    TParseNotes notes;
+    ctxt->_private = &notes;
+    ctxt->sax->serror = &Note;
     // And should an option slip, the hooks that would fetch an external entity or subset refuse.
     ctxt->sax->resolveEntity = &RefuseEntity;
     ctxt->sax->externalSubset = nullptr;
@@ -250,7 +344,60 @@ std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromBytes(const QByteArr
             QStringLiteral("XML version %1 is not supported").arg(QString::fromUtf8(Chars(doc->version))));
     if (!xmlDocGetRootElement(doc.get()))
         throw EPaletteError(QStringLiteral("The palette file has no root element"));
-    return std::unique_ptr<TPaletteDocument>(new TPaletteDocument(doc.release()));
+    std::unique_ptr<TPaletteDocument> result(new TPaletteDocument(doc.release()));
+    keptReason = result->FindKeptReason(notes.UndeclaredEntity, ctxt->hasPErefs != 0);
+    return result;
+}
+
+std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromBytes(const QByteArray& bytes)
+{
+    QString keptReason;
+    std::unique_ptr<TPaletteDocument> doc = Parse(bytes, keptReason);
+    if (keptReason.isEmpty())
+        keptReason = doc->RoundTripProblem(doc->Serialize());
+    doc->FKeptReason = keptReason;
+    doc->FLoadedPalettes = Fingerprint(doc->Root());
+    return doc;
+}
+
+bool TPaletteDocument::ChangedSinceLoad() const { return Fingerprint(Root()) != FLoadedPalettes; }
+
+QString TPaletteDocument::FindKeptReason(const QString& parserReason, bool hasParameterEntities) const
+{
+    if (!parserReason.isEmpty())
+        return QStringLiteral("it refers to an entity it does not define (%1)").arg(parserReason);
+    const xmlDtd* dtd = FDoc->intSubset;
+    QString reason;
+    EveryEntityReference(Root(), [&](const xmlNode* ref) {
+        if (hasParameterEntities) {
+            reason = QStringLiteral("its document type declaration uses parameter entities");
+            return false;
+        }
+        const xmlEntity* entity = dtd ? xmlGetDocEntity(FDoc.get(), ref->name) : nullptr;
+        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY || entity->parent != dtd) {
+            reason = QStringLiteral("it refers to the entity \"%1\", whose text is not in the file")
+                         .arg(QString::fromUtf8(Chars(ref->name)));
+            return false;
+        }
+        return true;
+    });
+    return reason;
+}
+
+QString TPaletteDocument::RoundTripProblem(const QByteArray& written) const
+{
+    const QString problem = QStringLiteral("it would not be written back as it is");
+    QString keptReason;
+    std::unique_ptr<TPaletteDocument> again;
+    try {
+        again = Parse(written, keptReason);
+    } catch (const EPaletteError&) {
+        return problem;
+    }
+    if (!keptReason.isEmpty() || Fingerprint(again->Root()) != Fingerprint(Root()) ||
+        again->Serialize() != written)
+        return problem;
+    return QString();
 }
 
 _xmlNode* TPaletteDocument::Root() const { return xmlDocGetRootElement(FDoc.get()); }
@@ -315,22 +462,27 @@ QByteArray TPaletteDocument::Serialize() const
     QByteArray out;
     const xmlNode* root = Root();
     // Entity references need their declarations: without them the file written would not read back.
-    if (FDoc->intSubset && HoldsEntityReference(root)) {
-        const std::unique_ptr<xmlBuffer, TBufferFree> buffer(xmlBufferCreate());
-        xmlNode* const dtd = reinterpret_cast<xmlNode*>(FDoc->intSubset);
-        if (!buffer || xmlNodeDump(buffer.get(), FDoc.get(), dtd, 0, 0) < 0)
-            throw EPaletteError(QStringLiteral("Cannot write the document type declaration"));
-        AppendLines(out, Chars(xmlBufferContent(buffer.get())));
-        out += "\r\n";
-    }
+    if (FDoc->intSubset && HoldsEntityReference(root))
+        AppendDocumentType(out, FDoc->intSubset);
     AppendNode(out, root);
     out += "\r\n";
     return out;
 }
 
+QByteArray TPaletteDocument::SerializeChecked() const
+{
+    QByteArray bytes = Serialize();
+    const QString problem = RoundTripProblem(bytes);
+    if (!problem.isEmpty())
+        throw EPaletteError(QStringLiteral("The palettes were not saved because %1.").arg(problem));
+    return bytes;
+}
+
 void TPaletteDocument::Save(const QString& fileName, const TFileSystem& fs) const
 {
-    SaveFileAtomically(fileName, Serialize(), fs);
+    if (!CanRewrite())
+        throw EPaletteKept(QStringLiteral("palettes.xml is kept as it is because %1.").arg(FKeptReason));
+    SaveFileAtomically(fileName, SerializeChecked(), fs);
 }
 
 } // namespace tw

@@ -5,6 +5,7 @@
 #include "persistence/Palette.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -38,10 +39,25 @@ public:
 
     // The root element and everything in it, as palettes.xml holds it: UTF-8 without a byte-order mark
     // or declaration, CR LF line ends, one CR LF after the root's end tag. Only when the root holds entity
-    // references does the document type declaration that defines them go first, as it was read: without
-    // it the file written would no longer read back.
+    // references does a document type declaration go first, holding the internal entities as they were
+    // written: without them the file written would no longer read back.
     QByteArray Serialize() const;
-    // Writes Serialize() to `fileName` in one step; throws EFileError and leaves the file as it was.
+    // Serialize(), checked by reading it back: the same palettes (names and colour texts) and, written
+    // again, the same bytes. Throws EPaletteError when that does not hold.
+    QByteArray SerializeChecked() const;
+
+    // False when the file as read holds something this writer cannot reproduce (an entity it does not
+    // define, parameter entities, or anything that does not survive a write and a read): its palettes
+    // can be shown, but writing it would change or lose what the user has.
+    bool CanRewrite() const { return FKeptReason.isEmpty(); }
+    // Why the file is kept as it is; empty when it can be rewritten.
+    QString KeptReason() const { return FKeptReason; }
+    // Whether a palette's name or colours differ from the file as read.
+    bool ChangedSinceLoad() const;
+
+    // Writes SerializeChecked() to `fileName` in one step. Throws EPaletteKept for a document that must
+    // not be rewritten, EPaletteError when the check fails, EFileError when the file cannot be written;
+    // in every case the file is left as it was.
     void Save(const QString& fileName, const TFileSystem& fs = TFileSystem()) const;
 
 private:
@@ -54,11 +70,19 @@ private:
     };
 
     explicit TPaletteDocument(_xmlDoc* doc);
+    // Parses without judging whether the result can be rewritten; `keptReason` gets what the parser
+    // found that rules a rewrite out.
+    static std::unique_ptr<TPaletteDocument> Parse(const QByteArray& bytes, QString& keptReason);
+    // Null when the document survives a write and a read unchanged; otherwise what went wrong.
+    QString RoundTripProblem(const QByteArray& written) const;
+    QString FindKeptReason(const QString& parserReason, bool hasParameterEntities) const;
     _xmlNode* Root() const;
     // Takes `node` out of the tree but keeps it until the document goes, so no handle ever dangles.
     void Discard(_xmlNode* node);
 
     std::unique_ptr<_xmlDoc, TDocFree> FDoc;
+    QString FKeptReason;
+    QByteArrayList FLoadedPalettes;
     // Declared after FDoc so that it is freed first: a node needs its document's dictionary to be freed.
     std::vector<std::unique_ptr<_xmlNode, TNodeFree>> FDiscarded;
 };

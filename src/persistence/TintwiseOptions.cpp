@@ -11,8 +11,8 @@ QString PanelSection(int n) { return QStringLiteral("Panel%1").arg(n); }
 
 } // namespace
 
-TTintwiseOptions::TTintwiseOptions(const QString& fileName)
-    : FileName(fileName), IniFile(std::make_unique<TMemIniFile>(fileName))
+TTintwiseOptions::TTintwiseOptions(const QString& fileName, const TFileSystem& fs)
+    : FileName(fileName), IniFile(std::make_unique<TMemIniFile>(fileName, fs))
 {
     X = IniFile->ReadInteger(Options, QStringLiteral("X"), X);
     Y = IniFile->ReadInteger(Options, QStringLiteral("Y"), Y);

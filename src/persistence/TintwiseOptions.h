@@ -11,7 +11,7 @@ namespace tw {
 class TTintwiseOptions {
 public:
     // Reads the file; a missing or unreadable file, or value, leaves the defaults below in force.
-    explicit TTintwiseOptions(const QString& fileName);
+    explicit TTintwiseOptions(const QString& fileName, const TFileSystem& fs = TFileSystem());
 
     // Writes the values back with every other section and key of the file. Never throws: settings that
     // cannot be written are lost for this run and nothing else is affected.
@@ -21,7 +21,7 @@ public:
     std::int32_t X = 200;
     std::int32_t Y = 150;
     std::int32_t Width = 284;
-    std::int32_t Height = 463;
+    std::int32_t Height = 639; // the design height, so a first start shows every panel whole
     bool Panel1Closed = false;
     bool Panel2Closed = false;
     bool Panel3Closed = false;

@@ -52,6 +52,8 @@ public:
     const TCombArray& GreyCells() const { return FGreyCells; }
     // 0: none; k > 0: colour cell k - 1; -(i + 1): grey cell i.
     int SelectedCell() const { return FSelectedCell; }
+    // How many times the cells were computed; painting must leave this alone.
+    int CellBuilds() const { return FCellBuilds; }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnIntensityChange;
@@ -112,7 +114,12 @@ private:
     TIntRect FSliderRect;
     TCombArray FColorCells;
     TCombArray FGreyCells;
+    // What DrawAll last drew for; every change of cells, selection or intensity redraws at once, so a
+    // paint redraws only when the size or the background changed since.
     QImage FImage;
+    QSize FImageControlSize;
+    TColor FImageBackground = 0;
+    int FCellBuilds = 0;
 
     int FSelectedCell = 0;
     bool FColorFound = false;

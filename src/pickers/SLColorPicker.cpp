@@ -140,6 +140,8 @@ void TSLColorPicker::SelectPoint(int X, int Y)
 void TSLColorPicker::Paint()
 {
     QPainter& canvas = Canvas();
+    // Pixels of the plane, not a blend of them.
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
     canvas.drawImage(rect(), FPlane);
     DrawMarker(FMarker.x(), FMarker.y());
 }

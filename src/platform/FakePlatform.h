@@ -20,7 +20,8 @@ public:
     QString TaskbarTitle;
     QStringList OpenedUrls;
     QString Folder;
-    int Captures = 0; // number of CaptureScreen calls
+    std::vector<QRect> Screens; // the desktop's screens; none known when empty
+    int Captures = 0;           // number of CaptureScreen calls
     int CursorReads = 0;
     std::function<void()> OnCursorRead; // lets a test look at the program while it reads the pointer
 
@@ -35,6 +36,7 @@ public:
     void SetTaskbarTitle(QWidget&, const QString& title) override { TaskbarTitle = title; }
     void OpenUrl(const QUrl& url) override { OpenedUrls << url.toString(); }
     QString ProgramFolder() override { return Folder; }
+    std::vector<QRect> ScreenRects() override { return Screens; }
 };
 
 } // namespace tw

@@ -3,9 +3,12 @@
 // Linux, a portable one over Qt's own services, and an in-memory fake for tests.
 #include "toolkit/Pointer.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QString>
 #include <QUrl>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +30,14 @@ public:
     virtual void OpenUrl(const QUrl& url) = 0;
     // The folder the program runs from.
     virtual QString ProgramFolder() = 0;
+    // The geometry of every screen of the desktop, in screen coordinates.
+    virtual std::vector<QRect> ScreenRects()
+    {
+        std::vector<QRect> rects;
+        for (const QScreen* s : QGuiApplication::screens())
+            rects.push_back(s->geometry());
+        return rects;
+    }
 };
 
 } // namespace tw

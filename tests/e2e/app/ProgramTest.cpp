@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -311,6 +312,44 @@ TEST_F(ProgramTest, AClickOnTheHexagonOrTheRainbowSquareGivesTheChipThatColour)
     EXPECT_EQ(WaitForCaption(expected), expected);
 }
 
+TEST_F(ProgramTest, AFirstStartAndAStartWithTheMagnifierCollapsedBothFollowThePointer)
+{
+    struct Launch {
+        const char* Name;
+        QByteArray Ini; // empty: no settings file at all
+    };
+    const Launch starts[] = {
+        {"first start", QByteArray()},
+        {"magnify panel collapsed", "[Options]\r\nHeight=449\r\n[Panel5]\r\nClosed=1\r\n"}};
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    for (const Launch& s : starts) {
+        SCOPED_TRACE(s.Name);
+        QFile::remove(Folder.filePath(QStringLiteral("Tintwise.ini")));
+        if (!s.Ini.isEmpty())
+            Write(QStringLiteral("Tintwise.ini"), s.Ini);
+        Window.clear();
+        Start();
+        // Six hexadecimal digits from the first caption on.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tintwise - [0-9A-F]{6}$"))
+                        .match(Xdo({"getwindowname", Window}))
+                        .hasMatch());
+        for (const auto& [x, hex] : {std::pair{"650", "1E90FF"}, std::pair{"750", "FF8000"}}) {
+            Xdo({"mousemove", "--sync", x, "350"});
+            const QString want = QStringLiteral("Tintwise - ") + QLatin1String(hex);
+            EXPECT_EQ(WaitForCaption(want), want);
+        }
+        Program.terminate();
+        Program.waitForFinished(5000);
+        if (Program.state() != QProcess::NotRunning) {
+            Program.kill();
+            Program.waitForFinished();
+        }
+    }
+}
+
 TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
 {
     Write(QStringLiteral("palettes.xml"),
@@ -343,6 +382,31 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
     EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=0\r\n\r\n"));
 }
 
+// A damaged Tintwise.ini: no height to show the window in, and a position that X11's 16-bit coordinates
+// would wrap round to far off the screen.
+TEST_F(ProgramTest, ABadSettingsFileStillOpensAVisibleWindow)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=-100000\r\nHeight=28\r\n");
+    Start();
+    EXPECT_TRUE(
+        Tool(QStringLiteral("xwininfo"), {"-id", Window}).contains(QStringLiteral("Map State: IsViewable")));
+    const QString geometry = Xdo({"getwindowgeometry", Window});
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 0,150"))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x421"))) << geometry.toStdString();
+
+    XClient wm(Server.Display());
+    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
+        wm.RequestClose(xcb_window_t(Window.toULong()));
+        Program.waitForFinished(3000);
+    }
+    ASSERT_EQ(Program.state(), QProcess::NotRunning);
+    // Saved as corrected.
+    const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=449\r\nY=150\r\nWidth=284\r\n"))
+        << ini.toStdString();
+}
+
 } // namespace twtest
 
 namespace twtest {
@@ -366,6 +430,44 @@ TEST(ProgramWithoutDisplay, SaysSoPlainlyAndExitsNonZero)
         EXPECT_EQ(p.exitCode(), 1);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("X display"))) << err.toStdString();
+    }
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+// The command line is read before any display is needed.
+TEST(ProgramCommandLine, HelpVersionAndRefusals)
+{
+    struct Case {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--version"},
+        {{"-h"}, 0, "Shows this help"},
+        {{"--version"}, 0, "Tintwise "},
+        {{"--bogus"}, 2, "Unknown option 'bogus'"},
+        {{"stray"}, 2, "Unexpected argument 'stray'"},
+        {{"--version", "stray"}, 2, "Unexpected argument 'stray'"},
+    };
+    const QString binary = qEnvironmentVariable("TINTWISE_BINARY_DIR") + QStringLiteral("/Tintwise");
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(binary, c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), c.status) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("X display"))) << out.toStdString();
     }
 }
 

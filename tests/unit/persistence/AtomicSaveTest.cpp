@@ -4,10 +4,14 @@
 #include "persistence/PaletteDocument.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using tw::EFileError;
 using tw::SaveFileAtomically;
@@ -108,6 +112,90 @@ TEST(AtomicSave, RefusesPlacesThatCannotHoldTheFile)
         EXPECT_THROW(SaveFileAtomically(path, "x"), EFileError) << path.toStdString();
     EXPECT_EQ(ReadFile(file), "plain");
     EXPECT_EQ(Entries(dir.path()), QStringList{"plain"});
+}
+
+// Temporary files whose save is over: every name in the folder but the targets'.
+QStringList Leftovers(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeAll("palettes.xml");
+    names.removeAll("Tintwise.ini");
+    return names;
+}
+
+TEST(AtomicSave, ReclaimRemovesOnlyTheTemporaryFilesOfSavesThatDied)
+{
+    QTemporaryDir dir;
+    pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const QByteArray deadPid = QByteArray::number(dead);
+    const QByteArray livePid = QByteArray::number(::getpid());
+    for (const char* name : {"palettes.xml", "Tintwise.ini"})
+        WriteFile(dir.filePath(name), "target");
+    const QByteArray stale[] = {".palettes.xml.tintwise-save-" + deadPid + "-k3x9",
+                                ".Tintwise.ini.tintwise-save-" + deadPid + "-0"};
+    const QByteArray kept[] = {
+        ".palettes.xml.tintwise-save-" + livePid + "-abc", // a save still running
+        ".palettes.xml.tintwise-save-" + deadPid + "-ABC", // not our pattern
+        ".palettes.xml.tintwise-save-+" + deadPid + "-abc", ".other.xml.tintwise-save-" + deadPid + "-abc",
+        "palettes.xml.tintwise-save-" + deadPid + "-abc",   ".palettes.xml." + deadPid,
+    };
+    for (const QByteArray& name : stale)
+        WriteFile(dir.filePath(QString::fromLatin1(name)), "partial");
+    for (const QByteArray& name : kept)
+        WriteFile(dir.filePath(QString::fromLatin1(name)), "other");
+    // A link of that pattern is not ours to follow or remove.
+    const QString linked =
+        dir.filePath(QString::fromLatin1(".palettes.xml.tintwise-save-" + deadPid + "-link"));
+    ASSERT_TRUE(QFile::link(dir.filePath("palettes.xml"), linked));
+
+    EXPECT_EQ(tw::ReclaimTemporaryFiles(dir.path(), {"palettes.xml", "Tintwise.ini"}), 2);
+    for (const QByteArray& name : stale)
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(name)))) << name.constData();
+    for (const QByteArray& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromLatin1(name)))) << name.constData();
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(ReadFile(dir.filePath("palettes.xml")), "target");
+    EXPECT_EQ(ReadFile(dir.filePath("Tintwise.ini")), "target");
+}
+
+// A saving process killed at random moments: the file is always the old or the new complete content,
+// and the next start removes what the killed saves left.
+TEST(AtomicSave, KilledSavesNeverTearTheFileAndLeaveNothingAfterTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("palettes.xml");
+    const QByteArray contents[] = {QByteArray(300 * 1024, 'a'), QByteArray(200 * 1024, 'b')};
+    SaveFileAtomically(path, contents[0]);
+    int interrupted = 0;
+    for (int round = 0; round < 150; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                try {
+                    SaveFileAtomically(path, contents[i % 2]);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+        }
+        ::usleep(QRandomGenerator::global()->bounded(1000, 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed";
+        const QByteArray now = ReadFile(path);
+        ASSERT_TRUE(now == contents[0] || now == contents[1]) << "torn file of " << now.size() << " bytes";
+        interrupted += Leftovers(dir.path()).isEmpty() ? 0 : 1;
+        tw::ReclaimTemporaryFiles(dir.path(), {"palettes.xml", "Tintwise.ini"});
+        ASSERT_EQ(Leftovers(dir.path()), QStringList());
+    }
+    // The kills did land in the middle of saves.
+    EXPECT_GT(interrupted, 0);
 }
 
 } // namespace

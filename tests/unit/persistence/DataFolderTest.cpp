@@ -41,14 +41,14 @@ protected:
 
 TEST_F(DataFolderTest, AWritableProgramFolderKeepsTheFiles)
 {
-    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig), FProgram);
     EXPECT_FALSE(QFileInfo::exists(FConfig));
     EXPECT_EQ(Entries(FProgram), QStringList{"palettes.xml"}); // the probe leaves nothing behind
 }
 
 TEST_F(DataFolderTest, OtherwiseTheConfigFolderIsSeededOnce)
 {
-    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, ProgramFolderReadOnly()), FConfig);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, ProgramFolderReadOnly()), FConfig);
     const QString seeded = FConfig + "/palettes.xml";
     EXPECT_EQ(ReadFile(seeded), FShipped);
     EXPECT_TRUE(QFileInfo(seeded).permissions() & QFile::WriteOwner);
@@ -56,14 +56,14 @@ TEST_F(DataFolderTest, OtherwiseTheConfigFolderIsSeededOnce)
 
     // The user's own palettes are never replaced by the shipped ones.
     WriteFile(seeded, "<Palettes><Palette name=\"Mine\"/></Palettes>");
-    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, ProgramFolderReadOnly()), FConfig);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, ProgramFolderReadOnly()), FConfig);
     EXPECT_EQ(ReadFile(seeded), "<Palettes><Palette name=\"Mine\"/></Palettes>");
 }
 
 TEST_F(DataFolderTest, NothingToSeedFrom)
 {
     ASSERT_TRUE(QFile::remove(FProgram + "/palettes.xml"));
-    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, ProgramFolderReadOnly()), FConfig);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, ProgramFolderReadOnly()), FConfig);
     EXPECT_EQ(Entries(FConfig), QStringList{});
 }
 
@@ -73,9 +73,9 @@ TEST_F(DataFolderTest, AnUnusableConfigFolderFallsBackToTheProgramFolder)
     const QString plain = FRoot.filePath("plain");
     WriteFile(plain, "x");
     TFailingFileSystem nothingWritable(TFailingFileSystem::TStep::CreateFiles);
-    EXPECT_EQ(ChooseDataFolder(FProgram, plain + "/Tintwise", nothingWritable), FProgram);
-    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, nothingWritable), FProgram);
-    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), nothingWritable), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), plain + "/Tintwise", nothingWritable), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, nothingWritable), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), QString(), nothingWritable), FProgram);
     // Seeding that fails half-way leaves no half-written copy behind.
     struct TSeedFails : TFailingFileSystem {
         TSeedFails() : TFailingFileSystem(TStep::CreateFiles) {}
@@ -86,7 +86,7 @@ TEST_F(DataFolderTest, AnUnusableConfigFolderFallsBackToTheProgramFolder)
         }
     } seedFails;
     seedFails.Writable << QDir::cleanPath(FConfig);
-    EXPECT_EQ(ChooseDataFolder(FProgram, FConfig, seedFails), FProgram);
+    EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, seedFails), FProgram);
     EXPECT_EQ(Entries(FConfig), QStringList{});
 }
 
@@ -95,9 +95,54 @@ TEST_F(DataFolderTest, RealProbeOfAnUnwritableFolder)
 {
     const QString plain = FRoot.filePath("plain");
     WriteFile(plain, "x");
-    EXPECT_EQ(ChooseDataFolder(plain + "/bin", FConfig), FConfig);
+    EXPECT_EQ(ChooseDataFolder(plain + "/bin", QString(), FConfig), FConfig);
     EXPECT_TRUE(QFileInfo(FConfig).isDir());
     EXPECT_EQ(Entries(FConfig), QStringList{}); // nothing to seed from; the probe leaves nothing
+}
+
+// An installed program: <prefix>/bin and <prefix>/share/tintwise.
+class InstalledDataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(FRoot.path()).mkpath("usr/bin"));
+        ASSERT_TRUE(QDir(FRoot.path()).mkpath("usr/share/tintwise"));
+        FBin = FRoot.filePath("usr/bin");
+        FShared = FBin + "/../share/tintwise";
+        FConfig = FRoot.filePath("home/.config/Tintwise");
+        WriteFile(FShared + "/palettes.xml", FShipped);
+        ASSERT_EQ(::chmod(QFile::encodeName(FShared + "/palettes.xml").constData(), 0444), 0);
+    }
+
+    QTemporaryDir FRoot;
+    QString FBin;
+    QString FShared;
+    QString FConfig;
+    const QByteArray FShipped = "<Palettes>\r\n  <Palette name=\"Shipped\"></Palette>\r\n</Palettes>\r\n";
+};
+
+// A prefix the user owns (or root's) is writable, and still the files go to the configuration folder.
+TEST_F(InstalledDataFolderTest, TheFilesLiveInTheConfigFolderSeededOnce)
+{
+    EXPECT_EQ(ChooseDataFolder(FBin, FShared, FConfig), FConfig);
+    EXPECT_EQ(Entries(FBin), QStringList{});
+    const QString seeded = FConfig + "/palettes.xml";
+    EXPECT_EQ(ReadFile(seeded), FShipped);
+    EXPECT_TRUE(QFileInfo(seeded).permissions() & QFile::WriteOwner);
+
+    WriteFile(seeded, "<Palettes><Palette name=\"Mine\"/></Palettes>");
+    EXPECT_EQ(ChooseDataFolder(FBin, FShared, FConfig), FConfig);
+    EXPECT_EQ(ReadFile(seeded), "<Palettes><Palette name=\"Mine\"/></Palettes>");
+    EXPECT_EQ(Entries(FConfig), QStringList{"palettes.xml"});
+}
+
+TEST_F(InstalledDataFolderTest, AnUnusableConfigFolderFallsBackToTheShippedPalettes)
+{
+    TFailingFileSystem nothingWritable(TFailingFileSystem::TStep::CreateFiles);
+    EXPECT_EQ(ChooseDataFolder(FBin, FShared, FConfig, nothingWritable), QDir::cleanPath(FShared));
+    EXPECT_EQ(ChooseDataFolder(FBin, FShared, QString()), QDir::cleanPath(FShared));
+    // A shared folder that is not there is a build tree.
+    EXPECT_EQ(ChooseDataFolder(FBin, FBin + "/../share/elsewhere", FConfig), FBin);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "persistence/TintwiseOptions.h"
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tw::TMemIniFile;
 using tw::TTintwiseOptions;
@@ -42,6 +44,25 @@ TEST_F(IniTest, ReadingRules)
     EXPECT_EQ(ini.ReadString("Options", "Stray", "-"), "-"); // before the first section
     EXPECT_EQ(ini.ReadString("Other", "Title", "-"), "other");
     EXPECT_EQ(ini.ReadString("Missing", "Title", "-"), "-");
+}
+
+TEST_F(IniTest, LoneCarriageReturnsMixedLineEndsAndAFinalLineWithoutOneAllEndLines)
+{
+    // Old Mac editors end lines with CR alone; a file may mix all three kinds.
+    const TMemIniFile ini = Load("[Options]\rX=12\rY=34\r\n[Panel3]\nClosed=1\n\r\r[Extra]\rKey=kept");
+    EXPECT_EQ(ini.ReadInteger("Options", "X", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("Options", "Y", 0), 34);
+    EXPECT_EQ(ini.ReadInteger("Panel3", "Closed", 0), 1);
+    EXPECT_EQ(ini.ReadString("Extra", "Key", "-"), "kept");
+
+    WriteFile(Path(), "[Options]\rWidth=300\rHeight=500\r[Mine]\rNote=keep me\r");
+    tw::TTintwiseOptions options(Path());
+    EXPECT_EQ(options.Width, 300);
+    EXPECT_EQ(options.Height, 500);
+    options.Save();
+    const QByteArray saved = ReadFile(Path());
+    EXPECT_TRUE(saved.contains("[Mine]\r\nNote=keep me\r\n")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("\r[")); // written back with CR LF only
 }
 
 TEST_F(IniTest, IntegersAndBooleans)
@@ -136,13 +157,13 @@ TEST_F(IniTest, OptionsDefaultsWithoutAFileAndAFreshFileInTableOrder)
     EXPECT_EQ(options.X, 200);
     EXPECT_EQ(options.Y, 150);
     EXPECT_EQ(options.Width, 284);
-    EXPECT_EQ(options.Height, 463);
+    EXPECT_EQ(options.Height, 639);
     EXPECT_FALSE(options.Panel1Closed || options.Panel2Closed || options.Panel3Closed ||
                  options.Panel4Closed || options.Panel5Closed);
     options.Panel2Closed = true;
     options.Panel5Closed = true;
     options.Save();
-    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n"
+    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=639\r\n\r\n"
                                 "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=1\r\n\r\n"
                                 "[Panel3]\r\nClosed=0\r\n\r\n[Panel4]\r\nClosed=0\r\n\r\n"
                                 "[Panel5]\r\nClosed=1\r\n\r\n");
@@ -194,6 +215,43 @@ TEST_F(IniTest, OptionsSaveSwallowsEveryFailure)
     TTintwiseOptions nowhere(readOnly + "/Tintwise.ini");
     nowhere.Save();
     EXPECT_EQ(ReadFile(readOnly), "[Options]\r\nX=1\r\n");
+}
+
+// A disk that fails to read: the file exists but its content cannot be had.
+class TUnreadable : public tw::TFileSystem {
+public:
+    bool ReadAll(int, QByteArray&) const override
+    {
+        errno = EIO;
+        return false;
+    }
+};
+
+TEST_F(IniTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const QByteArray text = "[Options]\r\nX=1\r\n[Mine]\r\nKeep=me\r\n";
+    WriteFile(Path(), text);
+    TTintwiseOptions options(Path(), TUnreadable());
+    EXPECT_EQ(options.X, 200);
+    options.Save();
+    EXPECT_EQ(ReadFile(Path()), text);
+
+    // Permissions only stop a reader that is not root.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0200), 0);
+    TTintwiseOptions writeOnly(Path());
+    writeOnly.X = 5;
+    writeOnly.Save();
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0600), 0);
+    if (::geteuid() != 0)
+        EXPECT_EQ(ReadFile(Path()), text);
+    else
+        EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=5\r\n"));
+
+    // Only a missing file is created.
+    ASSERT_TRUE(QFile::remove(Path()));
+    TTintwiseOptions missing(Path(), TUnreadable());
+    missing.Save();
+    EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=200\r\n"));
 }
 
 } // namespace

@@ -317,9 +317,10 @@ TEST(PaletteDocument, ExternalEntitiesAndDtdsAreNeverRead)
         << saved.constData();
     EXPECT_FALSE(saved.contains("SECRET") || saved.contains("FROM-"));
 
-    // The references keep their declarations, so what is saved reads back, again without a look outside.
-    doc->Save(path);
-    EXPECT_EQ(TPaletteDocument::LoadFromFile(path)->Serialize(), saved);
+    // Entities whose text lies outside cannot be written back: the file is never rewritten.
+    EXPECT_FALSE(doc->CanRewrite());
+    EXPECT_THROW(doc->Save(path), tw::EPaletteKept);
+    EXPECT_EQ(ReadFile(path), xml);
     const QStringList opened = watch.Opened();
     EXPECT_TRUE(opened.contains("palettes.xml"));
     for (const char* outside : {"secret.txt", "evil.dtd", "pe.ent"})
@@ -358,6 +359,61 @@ TEST(PaletteDocument, EntitiesAreNeverExpanded)
     EXPECT_FALSE(saved.contains("lol lol lol"));
     EXPECT_LT(saved.size(), 2 * modest.size());
     EXPECT_EQ(Parse(saved)->Palettes().at(0).Name(), "A &two; B");
+}
+
+// Every document read is either written as a fixpoint (write, read, write gives the same palettes and
+// the same bytes) or kept: its palettes are shown and the file is never rewritten.
+TEST(PaletteDocument, WritingIsAFixpointOrTheFileIsKept)
+{
+    struct TCase {
+        const char* xml;
+        QStringList names;
+        bool rewritable;
+    };
+    const TCase cases[] = {
+        // A reference whose entity lives in an external DTD: the reader drops it from the name.
+        {"<!DOCTYPE r SYSTEM \"x.dtd\"><r><Palette name=\"Brand &copy; 2024\"/></r>", {"Brand  2024"}, false},
+        // An undeclared reference that a parameter entity makes legal.
+        {"<!DOCTYPE r [<!ENTITY % p \"\"> %p;]><r>&q;<Palette name=\"A\"/></r>", {"A"}, false},
+        // A declared reference, but parameter entities could have changed what it means.
+        {"<!DOCTYPE r [<!ENTITY % p \"\"> %p;<!ENTITY e \"x\">]><r>&e;<Palette name=\"A\"/></r>",
+         {"A"},
+         false},
+        // An external entity: its text is not in the file.
+        {"<!DOCTYPE r [<!ENTITY e SYSTEM \"e.txt\">]><r><Palette name=\"A\">&e;</Palette></r>", {"A"}, false},
+        {"<r xmlns:a=\"x&amp;y&#38;z\" xmlns=\"u&quot;v\"><Palette name=\"A\"/></r>", {"A"}, true},
+        {"<!DOCTYPE r [<!ATTLIST r a CDATA \"x&#38;&#60;y\"><!ENTITY e \"&#38;#60;b&#37;&amp;\">"
+         "<!ENTITY f 'say \"&e;\"'>]><r>&f;<Palette name=\"A &e;\"/></r>",
+         {"A &e;"},
+         true},
+        // Parameter entities with no reference in the root: the declaration is not written at all.
+        {"<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><r><Palette name=\"A\"/></r>", {"A"}, true},
+        {"<r>\n<Palette name=\"a&#13;&#10;b\tc\"><Color COLOR=\"#FF0000\"/></Palette>\r\n</r>",
+         {"a\r\nb c"}, // a raw tab in a value reads as a blank
+         true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("palettes.xml");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const auto doc = Parse(c.xml);
+        EXPECT_EQ(NamesOf(*doc), c.names);
+        EXPECT_EQ(doc->CanRewrite(), c.rewritable) << doc->KeptReason().toStdString();
+        WriteFile(path, c.xml);
+        if (!c.rewritable) {
+            EXPECT_FALSE(doc->KeptReason().isEmpty());
+            EXPECT_THROW(doc->Save(path), tw::EPaletteKept);
+            EXPECT_EQ(ReadFile(path), c.xml);
+            continue;
+        }
+        doc->Save(path);
+        const QByteArray first = ReadFile(path);
+        const auto again = TPaletteDocument::LoadFromFile(path);
+        EXPECT_EQ(NamesOf(*again), c.names);
+        EXPECT_TRUE(again->CanRewrite());
+        again->Save(path);
+        EXPECT_EQ(ReadFile(path), first);
+    }
 }
 
 TEST(PaletteDocument, ATenMegabyteFileRoundTrips)

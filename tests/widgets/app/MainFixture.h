@@ -44,7 +44,8 @@ protected:
     QTemporaryDir Dir;
     tw::TFakePlatform Platform;
     std::unique_ptr<tw::TfrmMain> Form;
-    QStringList Errors; // message boxes the application would have shown
+    QStringList Errors;   // message boxes the application would have shown
+    QStringList Messages; // messages the window would have shown
 
     void SetUp() override
     {
@@ -90,6 +91,7 @@ protected:
         if (!QFile::exists(Dir.filePath(QStringLiteral("Tintwise.ini"))))
             WriteFile(QStringLiteral("Tintwise.ini"), "[Options]\r\nHeight=639\r\n");
         Form = std::make_unique<tw::TfrmMain>(Platform, Dir.path());
+        Form->MessageDialog = [this](const QString& text) { Messages << text; };
         Form->show();
         QCoreApplication::processEvents();
         return *Form;

@@ -1,12 +1,14 @@
 // Palettes in the chips, the palette commands, and what start-up and close keep in the two files.
 #include "MainFixture.h"
 
+#include "persistence/FileSystem.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Image.h"
 #include "toolkit/Label.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 using namespace tw;
 
@@ -237,14 +239,14 @@ TEST_F(PalettesTest, AFirstStartWithoutSettingsUsesTheDefaults)
     EXPECT_EQ(Form->Left(), 200);
     EXPECT_EQ(Form->Top(), 150);
     EXPECT_EQ(Form->Width(), 284);
-    EXPECT_EQ(Form->Height(), 463);
+    EXPECT_EQ(Form->Height(), 639);
     for (TImage* img : {Form->imgTogglePalettes, Form->imgToggleChips, Form->imgToggleColor,
                         Form->imgToggleMixer, Form->imgToggleMagnify})
         EXPECT_EQ(img->Tag(), 0);
     Form->close();
     const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
     EXPECT_TRUE(ini.startsWith(
-        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
+        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=639\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
 }
 
 TEST_F(PalettesTest, AReadOnlyPaletteFileStaysAsItWasAndTheWindowStillCloses)
@@ -257,12 +259,91 @@ TEST_F(PalettesTest, AReadOnlyPaletteFileStaysAsItWasAndTheWindowStillCloses)
     GrabChip(1, RGB(7, 7, 7));
     f.SetLeft(77);
     f.close();
-    EXPECT_EQ(Items(), QStringList{"Error loading Palettes.xml"});
+    // Said before the window goes, and the list keeps what it showed.
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("The palettes could not be saved to " + path)) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains("Permission denied")) << Messages[0].toStdString();
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool"}));
     EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
     EXPECT_TRUE(ReadFile(QStringLiteral("Tintwise.ini")).contains("X=77\r\n"));
     QStringList leftovers = QDir(Dir.path()).entryList(QDir::Files);
     leftovers.sort();
     EXPECT_EQ(leftovers, (QStringList{"Tintwise.ini", "palettes.xml"}));
+}
+
+// A disk that fills up, or a rename that fails, at the moment of saving.
+class TFailingFileSystem : public TFileSystem {
+public:
+    explicit TFailingFileSystem(bool failWrite) : FFailWrite(failWrite) {}
+    bool Write(int fd, const char* data, std::size_t size) const override
+    {
+        if (!FFailWrite)
+            return TFileSystem::Write(fd, data, size);
+        errno = ENOSPC;
+        return false;
+    }
+    bool Rename(const QByteArray& from, const QByteArray& to) const override
+    {
+        if (FFailWrite)
+            return TFileSystem::Rename(from, to);
+        errno = EIO;
+        return false;
+    }
+
+private:
+    bool FFailWrite;
+};
+
+TEST_F(PalettesTest, AFailedSaveIsReportedAndLosesNothingInMemory)
+{
+    for (const auto& [failWrite, reason] :
+         {std::pair{true, "No space left on device"}, {false, "Input/output error"}}) {
+        SCOPED_TRACE(reason);
+        Messages.clear();
+        TfrmMain& f = Create(kTwoPalettes);
+        const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+        f.FileSystem = std::make_shared<TFailingFileSystem>(failWrite);
+        Answer(true, QStringLiteral("Fresh"));
+        f.cmdNewClick();
+        ASSERT_FALSE(Messages.isEmpty());
+        EXPECT_TRUE(Messages.back().startsWith("The palettes could not be saved to " +
+                                               Dir.filePath(QStringLiteral("palettes.xml"))))
+            << Messages.back().toStdString();
+        EXPECT_TRUE(Messages.back().contains(reason)) << Messages.back().toStdString();
+        EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "Fresh"}));
+        EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Fresh"));
+
+        // The chips grabbed for the new palette are still there, and closing says it again.
+        GrabChip(1, RGB(9, 8, 7));
+        const qsizetype shown = Messages.size();
+        f.close();
+        EXPECT_EQ(Messages.size(), shown + 1);
+        EXPECT_EQ(Grabbed(), std::vector<TColor>{RGB(9, 8, 7)});
+        EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+        Form.reset();
+    }
+}
+
+TEST_F(PalettesTest, AFileTheWriterCannotReproduceIsShownButNeverRewritten)
+{
+    const QByteArray xml =
+        "<!DOCTYPE r SYSTEM \"x.dtd\">\n"
+        "<r><Palette name=\"Brand &copy; 2024\"><Color COLOR=\"#FF0000\"/></Palette></r>\n";
+    TfrmMain& f = Create(xml);
+    EXPECT_EQ(Items(), QStringList{"Brand  2024"});
+    EXPECT_EQ(Grabbed(), std::vector<TColor>{clRed});
+    // Entering the list with the palette as it was read: nothing to say.
+    f.cboPalettesEnter();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+
+    Answer(true, QStringLiteral("Mine"));
+    f.cmdNewClick();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("is kept as it is, because it refers to an entity")) << Messages[0].toStdString();
+    EXPECT_EQ(Items(), (QStringList{"Brand  2024", "Mine"}));
+    f.close();
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), xml);
 }
 
 TEST_F(PalettesTest, AReadOnlySettingsFileStaysAsItWas)

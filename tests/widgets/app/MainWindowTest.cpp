@@ -2,6 +2,7 @@
 #include "MainFixture.h"
 
 #include "pickers/HColorPicker.h"
+#include "pickers/HexaColorPicker.h"
 #include "pickers/SColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "toolkit/CheckBox.h"
@@ -83,6 +84,7 @@ TEST_F(MainFormTest, ControlsStandAtTheirDesignBounds)
         {f.trkPoint, {173, 0, 23, 16}},
         {f.lblZoom, {202, 0, 18, 14}},
         {f.trkZoom, {219, 0, 50, 16}},
+        {f.HexColorPicker, {17, 31, 142, 138}},
         {f.HueColorPicker, {10, 26, 26, 143}},
         {f.SatColorPicker, {41, 26, 26, 143}},
         {f.ValColorPicker, {72, 26, 26, 143}},
@@ -132,8 +134,9 @@ TEST_F(MainFormTest, NarrowerThanTheDesignWidthStopsThere)
     }
     f.SetWidth(200);
     EXPECT_EQ(f.Width(), 284);
+    // Shorter than the panels' captions and the status bar need is refused as well.
     f.SetHeight(120);
-    EXPECT_EQ(f.Height(), 120);
+    EXPECT_EQ(f.Height(), 639 - 201 + 11);
 }
 
 TEST_F(MainFormTest, MinimisingStopsTheLoopAndRestoringStartsIt)
@@ -189,6 +192,23 @@ TEST_F(MainFormTest, CollapsingAndExpandingAPanelMovesTheOthersAndTheWindowHeigh
     f.imgTogglerClick(f.imgToggleMagnify);
     EXPECT_EQ(f.grpMagnify->height(), 201);
     EXPECT_EQ(f.Height(), startHeight);
+}
+
+TEST_F(MainFormTest, TheCollapsedGlyphPointsDownAndTheExpandedOneUp)
+{
+    TfrmMain& f = Create();
+    // White pixels per row of the arrow: the wide row is the base, the single pixel the point.
+    auto whiteInRow = [](const QPixmap& glyph, int row) {
+        const QImage img = glyph.toImage();
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, row) == qRgb(255, 255, 255) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(whiteInRow(f.imgListToggle[0], 3), 5);
+    EXPECT_EQ(whiteInRow(f.imgListToggle[0], 5), 1);
+    EXPECT_EQ(whiteInRow(f.imgListToggle[1], 3), 1);
+    EXPECT_EQ(whiteInRow(f.imgListToggle[1], 5), 5);
 }
 
 TEST_F(MainFormTest, AllFivePanelsInAnyOrderComeBackToTheFirstHeight)
