@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace twtest {
@@ -38,6 +40,23 @@ public:
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(FConnection, win);
         xcb_flush(FConnection);
+    }
+
+    // The screen as the X server holds it (24-bit depth, 32 bits per pixel).
+    QImage Screenshot()
+    {
+        auto* r =
+            xcb_get_image_reply(FConnection,
+                                xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FScreen->root, 0, 0,
+                                              FScreen->width_in_pixels, FScreen->height_in_pixels, ~0u),
+                                nullptr);
+        if (!r)
+            return {};
+        const QImage view(xcb_get_image_data(r), FScreen->width_in_pixels, FScreen->height_in_pixels,
+                          QImage::Format_RGB32);
+        QImage copy = view.copy();
+        free(r);
+        return copy;
     }
 
     // What a window manager sends when the user closes a window.
@@ -200,6 +219,97 @@ TEST_F(ProgramTest, TheCaptionFollowsThePointerAndTheKeysWork)
     Xdo({"mousemove", "--sync", "750", "350"});
     Xdo({"key", "alt+c"});
     EXPECT_EQ(Clipboard(QStringLiteral("#1E90FF")), QStringLiteral("#1E90FF"));
+}
+
+// The middle of the solid 5 x 5 patches of one colour (a hexagon cell, not a one-pixel frame), or none.
+static std::optional<QPoint> SolidPatchOf(const QImage& screen, QRect area, QRgb rgb)
+{
+    auto is = [&](int x, int y) {
+        return screen.rect().contains(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    };
+    QPoint sum;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            bool solid = true;
+            for (int dy = -2; dy <= 2 && solid; ++dy)
+                for (int dx = -2; dx <= 2 && solid; ++dx)
+                    solid = is(x + dx, y + dy);
+            if (solid) {
+                sum += QPoint(x, y);
+                ++n;
+            }
+        }
+    if (n == 0)
+        return std::nullopt;
+    return sum / n;
+}
+
+static QString Hex(QRgb rgb)
+{
+    return QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+TEST_F(ProgramTest, AClickOnTheHexagonOrTheRainbowSquareGivesTheChipThatColour)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    XClient x(Server.Display());
+    // Mid luminance: the Rainbow page's bar then stands where its square is painted.
+    x.Block(600, 300, 100, 100, 0x787878);
+    Start();
+    const QString window = Xdo({"getwindowgeometry", "--shell", Window});
+    const QRect frame(window.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
+                      window.section(QStringLiteral("Y="), 1).section(u'\n', 0, 0).toInt(),
+                      window.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
+                      window.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+    ASSERT_GT(frame.width(), 200);
+
+    // The Hex page shows at start; its pure red corner cell is the only pure red in the window while the
+    // pointer rests on the black screen.
+    Xdo({"mousemove", "--sync", "900", "600"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 000000")), QStringLiteral("Tintwise - 000000"));
+    QThread::msleep(200);
+    const std::optional<QPoint> red = SolidPatchOf(x.Screenshot(), frame, 0xFF0000);
+    ASSERT_TRUE(red.has_value()) << "no pure red cell";
+    const QPoint cell = *red;
+    Xdo({"mousemove", "--sync", QString::number(cell.x()), QString::number(cell.y())});
+    QThread::msleep(100);
+    Xdo({"click", "1"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF0000")), QStringLiteral("Tintwise - FF0000"));
+    // Grabbed: the pointer leaving the cell does not change the colour.
+    Xdo({"mousemove", "--sync", "900", "600"});
+    QThread::msleep(300);
+    EXPECT_EQ(Xdo({"getwindowname", Window}), QStringLiteral("Tintwise - FF0000"));
+
+    // The hexagon has the focus; Ctrl+Tab shows the Rainbow page. A live chip over the grey block gives
+    // the page its luminance, and Ctrl+G keeps it while the pointer goes to the square.
+    Xdo({"key", "ctrl+Tab"});
+    Xdo({"key", "ctrl+g"});
+    Xdo({"mousemove", "--sync", "650", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 787878")), QStringLiteral("Tintwise - 787878"));
+    Xdo({"key", "ctrl+g"});
+    QThread::msleep(300);
+    // The square is the only strongly coloured thing in the window now (the bar shows the grey's
+    // luminance); the number fields cover its top rows.
+    const QImage screen = x.Screenshot();
+    QRect square;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x0 = frame.left(); x0 <= frame.right(); ++x0) {
+            const QColor c = QColor::fromRgb(screen.pixel(x0, y));
+            const int spread =
+                std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            if (spread > 150)
+                square |= QRect(x0, y, 1, 1);
+        }
+    ASSERT_GT(square.width(), 60) << "the Rainbow page did not show";
+    ASSERT_GT(square.height(), 60);
+    const QPoint click = square.topLeft() + QPoint(square.width() / 3, square.height() / 4);
+    const QRgb painted = screen.pixel(click);
+    ASSERT_NE(painted & 0xFFFFFF, 0x787878u);
+    Xdo({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"});
+    const QString expected = QStringLiteral("Tintwise - ") + Hex(painted);
+    EXPECT_EQ(WaitForCaption(expected), expected);
 }
 
 TEST_F(ProgramTest, AFirstStartAndAStartWithTheMagnifierCollapsedBothFollowThePointer)
