@@ -3,14 +3,21 @@
 // window being mapped. Each figure is set beside a minimal reference program run at the same time, and
 // every verdict is on the median of the repetitions.
 //
-//   process_bench TINTWISE_FOLDER FLOOR QT_TIMER QT_WINDOW [SECONDS] [REPETITIONS]
+// The CPU runs start the program from a folder without palettes.xml: the shipped file fills every chip
+// with a grabbed colour, and a grabbed chip pins the readout, so the program would not follow the pointer
+// at all. Before each moving run the readout is checked against the pixel under the pointer, and during it
+// the caption is read now and then; a run whose readout did not follow is reported as invalid.
+//
+//   process_bench TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW [SECONDS] [REPETITIONS]
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -134,21 +141,59 @@ public:
             free(e);
     }
 
-    // Waits for a top-level window that is not override-redirect to be mapped; false after `ms`.
-    bool WaitForMap(int ms)
+    // Waits for a top-level window that is not override-redirect to be mapped and returns it; none after
+    // `ms`.
+    xcb_window_t WaitForMap(int ms)
     {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < end) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(C)) {
-                const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                                    !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect;
+                xcb_window_t mapped = XCB_NONE;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                    if (!m->override_redirect)
+                        mapped = m->window;
+                }
                 free(e);
-                if (mapped)
-                    return true;
+                if (mapped != XCB_NONE)
+                    return mapped;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        return false;
+        return XCB_NONE;
+    }
+
+    // The window's title as the program set it (WM_NAME, which Qt keeps in step with _NET_WM_NAME).
+    std::string Title(xcb_window_t w)
+    {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            C, xcb_get_property(C, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        std::string text;
+        if (r) {
+            text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                        std::size_t(xcb_get_property_value_length(r)));
+            free(r);
+        }
+        return text;
+    }
+
+    // The screen's pixel at (x, y) as the readout writes it: RRGGBB in upper-case hex.
+    std::string PixelHex(int x, int y)
+    {
+        xcb_get_image_reply_t* r =
+            xcb_get_image_reply(C,
+                                xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Screen->root, std::int16_t(x),
+                                              std::int16_t(y), 1, 1, ~0u),
+                                nullptr);
+        if (!r)
+            return std::string();
+        std::uint32_t px = 0;
+        if (xcb_get_image_data_length(r) >= 4)
+            std::memcpy(&px, xcb_get_image_data(r), 4);
+        free(r);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06X", unsigned(px & 0xffffff));
+        return hex;
     }
 
 private:
@@ -164,23 +209,67 @@ double StartUp(Desk& desk, const std::string& program, const std::string& dir)
     desk.Drain();
     const auto t0 = Clock::now();
     const pid_t pid = Spawn(program, dir);
-    const bool ok = desk.WaitForMap(20000);
+    const bool ok = desk.WaitForMap(20000) != XCB_NONE;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     Stop(pid);
     return ok ? ms : -1;
 }
 
+// Where the mover puts the pointer at step `step`: a slow zigzag over the detail, every step on new pixels.
+void MoverPoint(int step, int& x, int& y)
+{
+    x = 620 + (step * 3) % 560;
+    y = 120 + (step / 187 * 7) % 360;
+}
+
+// Whether the readout follows the pointer: at a few points over the detail the pointer rests for a
+// moment, and the caption must name the pixel under it. Returns the number of points that matched.
+int ReadoutMatches(Desk& desk, xcb_window_t w, int points)
+{
+    int matched = 0;
+    for (int i = 0; i < points; ++i) {
+        int x = 0, y = 0;
+        MoverPoint(i * 997 + 13, x, y);
+        desk.Warp(x, y);
+        const std::string want = "Tintwise - " + desk.PixelHex(x, y);
+        // A few ticks of 10 ms: the program samples on its own clock.
+        for (int wait = 0; wait < 20; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (desk.Title(w) == want) {
+                ++matched;
+                break;
+            }
+        }
+    }
+    return matched;
+}
+
+struct Side {
+    double A = 0, B = 0; // per cent of a core
+    int Matched = -1;    // readout checks that matched, before the run (moving runs only)
+    int Checks = 0;
+    std::size_t Titles = 0; // distinct captions read during the run
+};
+
 // CPU per cent of a core for each of two programs run side by side for `seconds`, the pointer moving
 // every 10 ms over the detail (or standing on it).
-std::pair<double, double> SideBySide(Desk& desk, const std::string& a, const std::string& aDir,
-                                     const std::string& b, double seconds, bool moving)
+Side SideBySide(Desk& desk, const std::string& a, const std::string& aDir, const std::string& b,
+                double seconds, bool moving)
 {
+    Side side;
     desk.Warp(700, 300);
     desk.Drain();
     const pid_t pa = Spawn(a, aDir);
-    desk.WaitForMap(20000);
+    const xcb_window_t wa = desk.WaitForMap(20000);
     const pid_t pb = Spawn(b);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // past start-up
+    if (moving && wa != XCB_NONE) {
+        side.Checks = 10;
+        side.Matched = ReadoutMatches(desk, wa, side.Checks);
+        desk.Warp(700, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::set<std::string> titles;
     const double a0 = CpuSeconds(pa), b0 = CpuSeconds(pb);
     const auto t0 = Clock::now();
     auto next = t0;
@@ -189,16 +278,23 @@ std::pair<double, double> SideBySide(Desk& desk, const std::string& a, const std
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);
         if (moving) {
-            // A slow zigzag over the detail: every step lands on new pixels.
             ++step;
-            desk.Warp(620 + (step * 3) % 560, 120 + (step / 187 * 7) % 360);
+            int x = 0, y = 0;
+            MoverPoint(step, x, y);
+            desk.Warp(x, y);
+            // One round trip every half second: too rare to weigh on either side.
+            if (step % 50 == 0 && wa != XCB_NONE)
+                titles.insert(desk.Title(wa));
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double a1 = CpuSeconds(pa), b1 = CpuSeconds(pb);
     Stop(pa);
     Stop(pb);
-    return {100 * (a1 - a0) / wall, 100 * (b1 - b0) / wall};
+    side.A = 100 * (a1 - a0) / wall;
+    side.B = 100 * (b1 - b0) / wall;
+    side.Titles = titles.size();
+    return side;
 }
 
 void Verdict(const char* what, double ratio, double limit)
@@ -211,15 +307,18 @@ void Verdict(const char* what, double ratio, double limit)
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s TINTWISE_FOLDER FLOOR QT_TIMER QT_WINDOW [SECONDS] [REPETITIONS]\n",
-                     argv[0]);
+    if (argc < 6) {
+        std::fprintf(
+            stderr,
+            "usage: %s TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW [SECONDS] [REPETITIONS]\n",
+            argv[0]);
         return 2;
     }
-    const std::string folder = argv[1], floorProgram = argv[2], qtTimer = argv[3], qtWindow = argv[4];
-    const std::string tintwise = folder + "/Tintwise";
-    const double seconds = argc > 5 ? std::atof(argv[5]) : 10.0;
-    const int reps = argc > 6 ? std::atoi(argv[6]) : 3;
+    const std::string folder = argv[1], live = argv[2], floorProgram = argv[3], qtTimer = argv[4],
+                      qtWindow = argv[5];
+    const std::string tintwise = folder + "/Tintwise", liveTintwise = live + "/Tintwise";
+    const double seconds = argc > 6 ? std::atof(argv[6]) : 10.0;
+    const int reps = argc > 7 ? std::atoi(argv[7]) : 3;
     Desk desk;
     if (!desk.Ok()) {
         std::fprintf(stderr, "process_bench needs an X display\n");
@@ -228,19 +327,26 @@ int main(int argc, char** argv)
     desk.ShowDetail(600, 100, 600, 400);
 
     std::vector<double> moveT, moveF, moveR, stillT, stillQ, stillR, upT, upQ, upR;
+    bool followed = true;
     for (int r = 0; r < reps; ++r) {
-        std::remove((folder + "/Tintwise.ini").c_str()); // every run starts at the design size
-        const auto [mt, mf] = SideBySide(desk, tintwise, folder, floorProgram, seconds, true);
-        moveT.push_back(mt);
-        moveF.push_back(mf);
-        moveR.push_back(mt / mf);
-        std::remove((folder + "/Tintwise.ini").c_str());
-        const auto [st, sq] = SideBySide(desk, tintwise, folder, qtTimer, seconds, false);
-        stillT.push_back(st);
-        stillQ.push_back(sq);
-        stillR.push_back(st / sq);
-        std::printf("run %d: moving %.2f%% vs floor %.2f%%; still %.2f%% vs Qt timer %.2f%%\n", r + 1, mt, mf,
-                    st, sq);
+        std::remove((live + "/Tintwise.ini").c_str()); // every run starts at the design size
+        const Side move = SideBySide(desk, liveTintwise, live, floorProgram, seconds, true);
+        moveT.push_back(move.A);
+        moveF.push_back(move.B);
+        moveR.push_back(move.A / move.B);
+        // Each caption read lands on a new pixel of the detail, so a following readout shows nearly as
+        // many captions as reads; a pinned one shows one.
+        const std::size_t reads = std::size_t(seconds * 2);
+        if (move.Matched != move.Checks || move.Titles * 2 < reads)
+            followed = false;
+        std::remove((live + "/Tintwise.ini").c_str());
+        const Side still = SideBySide(desk, liveTintwise, live, qtTimer, seconds, false);
+        stillT.push_back(still.A);
+        stillQ.push_back(still.B);
+        stillR.push_back(still.A / still.B);
+        std::printf("run %d: readout matched the pixel under the pointer %d/%d, %zu distinct captions in %zu "
+                    "reads; moving %.2f%% vs floor %.2f%%; still %.2f%% vs Qt timer %.2f%%\n",
+                    r + 1, move.Matched, move.Checks, move.Titles, reads, move.A, move.B, still.A, still.B);
         std::fflush(stdout);
     }
     for (int r = 0; r < std::max(reps, 5); ++r) {
@@ -257,8 +363,12 @@ int main(int argc, char** argv)
         reps, seconds, Median(moveT), Median(moveF), Median(stillT), Median(stillQ));
     std::printf("median start-up of %zu: %.1f ms vs minimal Qt window %.1f ms\n", upT.size(), Median(upT),
                 Median(upQ));
-    Verdict("pointer moving / xcb floor", Median(moveR), 3.0);
+    if (followed)
+        Verdict("pointer moving / xcb floor", Median(moveR), 3.0);
+    else
+        std::printf("%-44s %6.2fx  INVALID: the readout did not follow the pointer\n",
+                    "pointer moving / xcb floor", Median(moveR));
     Verdict("pointer still / bare Qt 10 ms timer", Median(stillR), 1.2);
     Verdict("start-up / minimal Qt window", Median(upR), 1.3);
-    return 0;
+    return followed ? 0 : 1;
 }
