@@ -189,6 +189,8 @@ void THexaColorPicker::DrawAll()
         FImage = QImage(width(), h, QImage::Format_RGB32);
     FImageControlSize = size();
     FImageBackground = BackgroundColor();
+    FImageSelectedCell = FSelectedCell;
+    FImageCellBuilds = FCellBuilds;
     FImage.fill(ToQColor(FImageBackground));
     QPainter p(&FImage);
 
@@ -252,10 +254,17 @@ void THexaColorPicker::SetSelectedColor(TColor value)
 {
     FSelectedColor = value;
     FindCellOfColor(value);
-    DrawAll();
+    // Most colours under a moving pointer are in no cell: the picture stays as it is, and redrawing the
+    // whole comb for each of them was most of a tick's cost.
+    const bool same = !FImage.isNull() && FImageControlSize == size() &&
+                      FImageBackground == BackgroundColor() && FImageSelectedCell == FSelectedCell &&
+                      FImageCellBuilds == FCellBuilds;
+    if (!same)
+        DrawAll();
     if (OnChange)
         OnChange(this);
-    Invalidate();
+    if (!same)
+        Invalidate();
 }
 
 bool THexaColorPicker::FindCellOfColor(TColor Color)

@@ -119,6 +119,8 @@ private:
     QImage FImage;
     QSize FImageControlSize;
     TColor FImageBackground = 0;
+    int FImageSelectedCell = 0;
+    int FImageCellBuilds = -1;
     int FCellBuilds = 0;
 
     int FSelectedCell = 0;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,55 @@ TEST_F(HexaTest, PaintShowsCellsOutlinesAndArrow)
     EXPECT_EQ(FromQRgb(img.pixel(2, 2)), clBtnFace);
     w->SetColor(RGB(10, 20, 30));
     EXPECT_EQ(FromQRgb(Picture().pixel(2, 2)), RGB(10, 20, 30));
+}
+
+// Counts the paints the picker receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& w) { w.installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+TEST_F(HexaTest, RepaintsOnlyWhenThePictureChanges)
+{
+    w->SetSelectedColor(RGB(1, 2, 3));
+    Flush();
+    PaintCounter counter(*w);
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        bool Paints;
+    };
+    const std::vector<Step> steps = {
+        {"another colour in no cell", [&] { w->SetSelectedColor(RGB(4, 5, 6)); }, false},
+        {"a cell's colour", [&] { w->SetSelectedColor(clRed); }, true},
+        {"the same cell again", [&] { w->SetSelectedColor(clRed); }, false},
+        {"off the cells", [&] { w->SetSelectedColor(RGB(7, 8, 9)); }, true},
+        {"a new intensity, still in no cell", [&] { w->SetIntensity(60); }, true},
+        {"a new background", [&] { w->SetColor(RGB(10, 20, 30)); }, true},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        counter.Paints = 0;
+        step.Do();
+        Flush();
+        EXPECT_EQ(counter.Paints > 0, step.Paints) << step.What;
+    }
+    // Unpainted writes still announce themselves, and the picture is the one for the last state.
+    log.clear();
+    w->SetSelectedColor(RGB(4, 5, 6));
+    EXPECT_EQ(log, (std::vector<std::string>{"change 040506"}));
+    const QImage img = Picture();
+    EXPECT_EQ(FromQRgb(img.pixel(2, 2)), RGB(10, 20, 30));
+    EXPECT_EQ(CountNear(img, CellPos(37), 7, RGB(0, 255, 255)), 0);
 }
 
 } // namespace
