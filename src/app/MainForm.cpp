@@ -234,7 +234,10 @@ void TfrmMain::CreateMixerPanel()
     tabHue = pagesMixer->AddPage(QStringLiteral("Hue"));
     tabSliders = pagesMixer->AddPage(QStringLiteral("Sliders"));
     pagesMixer->OnChange = [this](QObject*) { pagesMixerChange(); };
+    // In page order: the Hue page's square switches the program-wide HSL ranges when it is created.
     CreateHexPage();
+    CreateRainbowPage();
+    CreateHuePage();
     CreateSlidersPage();
 
     panColorValues = Place<TPanel>(grpMixer, 25, 21, 184, 30);
@@ -274,7 +277,7 @@ void TfrmMain::CreateMixerPanel()
         number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
         number->SetCaption(QStringLiteral("100"));
         numbers[size_t(row)] = number;
-        auto* percent = Place<TLabel>(panCMYK, 31, top, 10, 14);
+        auto* percent = Place<TLabel>(panCMYK, 30, top, 9, 14);
         percent->setFont(MakeFont(kArial, -11));
         percent->SetCaption(QStringLiteral("%"));
     }
@@ -336,6 +339,9 @@ void TfrmMain::CreateMagnifyPanel()
     trkZoom->SetPosition(6);
     trkZoom->SetThumbLength(11);
     trkZoom->OnChange = [this](QObject*) { trkZoomChange(); };
+    // The captions reach a pixel into the sliders beside them; painted last, they stay whole.
+    lblPoint->raise();
+    lblZoom->raise();
 
     pntMagnify = new TMagnifier(FPlatform, grpMagnify);
     pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), client.height() - 20);

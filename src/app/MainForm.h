@@ -36,6 +36,8 @@ class THColorPicker;
 class THexaColorPicker;
 class TSColorPicker;
 class TVColorPicker;
+class THSLColorPicker;
+class TSLHColorPicker;
 
 // The web site the status bar links to; the path and query are fixed.
 inline constexpr const char* kWebSiteHost = "tintwise.org";
@@ -110,6 +112,8 @@ public:
     TVColorPicker* RedColorPicker = nullptr;
     TVColorPicker* GreenColorPicker = nullptr;
     TVColorPicker* BlueColorPicker = nullptr;
+    THSLColorPicker* HSLColorPicker = nullptr;
+    TSLHColorPicker* SLHColorPicker = nullptr;
     TPanel* panColorValues = nullptr;
     TEdit* txtHue = nullptr;
     TEdit* txtSaturation = nullptr;
@@ -240,6 +244,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool IsOwnWidget(const QWidget* w) const;
     void CreateControls();
     void CreatePalettesPanel();
     void CreateChipsPanel();
@@ -247,6 +252,8 @@ private:
     void CreateMixerPanel();
     void CreateHexPage();
     void CreateSlidersPage();
+    void CreateRainbowPage();
+    void CreateHuePage();
     void CreateMagnifyPanel();
     void CreateToggleImages();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.

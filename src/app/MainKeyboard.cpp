@@ -56,6 +56,16 @@ void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)
     siblings[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+// The window's own controls, and those of its own pop-ups (a dropped-down list), which are separate
+// windows owned by one of its controls.
+bool TfrmMain::IsOwnWidget(const QWidget* w) const
+{
+    const QWidget* top = w->window();
+    while (top != this && top->windowType() == Qt::Popup && top->parentWidget())
+        top = top->parentWidget()->window();
+    return top == this;
+}
+
 // Key preview: the window sees every key pressed in it before the focused control does, and leaves the
 // key to that control afterwards.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
@@ -63,8 +73,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         // A key travels up the parents of the focused control; preview it once, at its first receiver.
+        // While a pop-up is open, keys go to it (as Qt delivers them) and not to the focused control.
         QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (w && w == first && w->window() == this) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            first = popup->focusWidget() ? popup->focusWidget() : popup;
+        if (w && w == first && IsOwnWidget(w)) {
             auto* ke = static_cast<QKeyEvent*>(e);
             std::uint16_t key = VirtualKeyFromQt(ke->key());
             if (key != 0)

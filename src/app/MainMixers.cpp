@@ -2,8 +2,10 @@
 #include "app/MainForm.h"
 
 #include "pickers/HColorPicker.h"
+#include "pickers/HSLColorPicker.h"
 #include "pickers/HexaColorPicker.h"
 #include "pickers/SColorPicker.h"
+#include "pickers/SLHColorPicker.h"
 #include "pickers/VColorPicker.h"
 #include "platform/Platform.h"
 #include "toolkit/PageControl.h"
@@ -15,6 +17,25 @@ void TfrmMain::CreateHexPage()
     HexColorPicker = new THexaColorPicker(tabHex);
     HexColorPicker->setGeometry(17, 31, 142, 138);
     HexColorPicker->SetHintFormat(QStringLiteral("RGB(%r, %g, %b)\rHex: %h"));
+}
+
+void TfrmMain::CreateRainbowPage()
+{
+    HSLColorPicker = new THSLColorPicker(tabRainbow);
+    HSLColorPicker->setGeometry(10, 26, 169, 143);
+    HSLColorPicker->SetHSPickerHintFormat(QStringLiteral("H: %h S: %s\rHex: %hex"));
+    HSLColorPicker->SetLPickerHintFormat(QStringLiteral("Luminance: %l"));
+    HSLColorPicker->SetPointer(&FPlatform);
+}
+
+void TfrmMain::CreateHuePage()
+{
+    SLHColorPicker = new TSLHColorPicker(tabHue);
+    SLHColorPicker->setGeometry(10, 26, 169, 143);
+    SLHColorPicker->SetSelectedColor(clFuchsia);
+    SLHColorPicker->SetHPickerHintFormat(QStringLiteral("Hue: %h"));
+    SLHColorPicker->SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
+    SLHColorPicker->SetPointer(&FPlatform);
 }
 
 void TfrmMain::CreateSlidersPage()

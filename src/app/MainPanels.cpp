@@ -28,11 +28,11 @@ QPixmap ToggleGlyph(bool arrowUp)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    // A three-row triangle centred in the button.
-    const int rows[3] = {arrowUp ? 3 : 5, 4, arrowUp ? 5 : 3};
-    const int halfWidths[3] = {arrowUp ? 0 : 2, 1, arrowUp ? 2 : 0};
-    for (int i = 0; i < 3; ++i)
-        p.drawRect(4 - halfWidths[i], rows[i], 2 * halfWidths[i] + 1, 1);
+    // A three-row triangle centred in the button, its point on row 3 (up) or row 5 (down).
+    for (int row = 3; row <= 5; ++row) {
+        const int halfWidth = arrowUp ? row - 3 : 5 - row;
+        p.drawRect(4 - halfWidth, row, 2 * halfWidth + 1, 1);
+    }
     p.end();
     return QPixmap::fromImage(img);
 }

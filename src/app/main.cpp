@@ -111,8 +111,8 @@ int main(int argc, char** argv)
 
     tw::TApplication app(argc, argv);
     // The reverse-DNS id is the window's class, so that desktops match the window to its entry and icon.
+    // (No display name: the platform would append it to every caption.)
     app.setApplicationName(QStringLiteral(TINTWISE_APP_ID));
-    app.setApplicationDisplayName(QStringLiteral("Tintwise"));
     app.setApplicationVersion(QStringLiteral(TINTWISE_VERSION));
     app.setDesktopFileName(QStringLiteral(TINTWISE_APP_ID));
     QIcon icon;

@@ -63,7 +63,7 @@ TMagnifier::~TMagnifier() = default;
 
 void TMagnifier::SetMagnification(int Value)
 {
-    if (Value <= 0 || Value == FMagnifyBy)
+    if (Value <= 0)
         return;
     ApplyMagnification(Value);
 }
@@ -79,49 +79,36 @@ void TMagnifier::ApplyMagnification(int Value)
 
 void TMagnifier::SetPointSize(int Value)
 {
-    const int side = (Value == 1 || Value == 3 || Value == 5) ? Value : 1;
-    if (side == FSampleSide)
-        return;
-    FSampleSide = side;
+    FSampleSide = (Value == 1 || Value == 3 || Value == 5) ? Value : 1;
     pickColor(true);
 }
 
 void TMagnifier::SetHiLite(bool Value)
 {
-    if (Value == FShowHiLite)
-        return;
     FShowHiLite = Value;
     pickColor(true);
 }
 
 void TMagnifier::SetHiLiteColor(TColor Value)
 {
-    if (Value == FHiLitePen)
-        return;
     FHiLitePen = Value;
     pickColor(true);
 }
 
 void TMagnifier::SetGrid(bool Value)
 {
-    if (Value == FShowGrid)
-        return;
     FShowGrid = Value;
     pickColor(true);
 }
 
 void TMagnifier::SetGridColor(TColor Value)
 {
-    if (Value == FGridPen)
-        return;
     FGridPen = Value;
     pickColor(true);
 }
 
 void TMagnifier::SetSmooth(bool Value)
 {
-    if (Value == FSmoothView)
-        return;
     FSmoothView = Value;
     pickColor(true);
 }
@@ -158,9 +145,6 @@ TColor TMagnifier::pickColor(bool Force)
 
 bool TMagnifier::CaptureRect(const QRect& R)
 {
-    // "Visible" as the control's own flag: a control inside a window that is not shown yet still captures.
-    if (!isVisibleTo(window()) || width() <= 0 || height() <= 0)
-        return false;
     const int W = R.width(), H = R.height();
     // A control larger than every screen together (a size from a damaged settings file) would allocate
     // without bound and show nothing more.
@@ -169,16 +153,23 @@ bool TMagnifier::CaptureRect(const QRect& R)
         return false;
     const QRect Q(R.left() + (W - (FCellsX + 1)) / 2, R.top() + (H - (FCellsY + 1)) / 2, FCellsX + 1,
                   FCellsY + 1);
-    if (Q.width() <= 1 || Q.height() <= 1)
-        return false;
+    // "Visible" as the control's own flag: a control inside a window that is not shown yet still captures.
+    const bool hasView =
+        isVisibleTo(window()) && width() > 0 && height() > 0 && Q.width() > 1 && Q.height() > 1;
 
-    // When the view has fewer cells round the centre than the sampled block needs, the rest of the block
-    // is read from the screen too, so an average is always of real pixels.
+    // The colour follows the screen whatever the view can show: without room for a view only the sampled
+    // block is read. With a view, the rest of a block that reaches past its cells is read from the screen
+    // too, so an average is always of real pixels.
     const int p = FSampleSide / 2;
     const QRect sampled(FLastX - p, FLastY - p, FSampleSide, FSampleSide);
-    const QRect block = Q.united(sampled);
+    const QRect block = hasView ? Q.united(sampled) : sampled;
     FPlatform.CaptureScreen(block, FWork);
     SampleColor(FWork, block.left(), block.top());
+    if (!hasView) {
+        FViewStale = true;
+        return false;
+    }
+    FViewStale = false;
 
     const int M = FMagnifyBy;
     const QSize viewSize(W + M, H + M);
@@ -256,6 +247,14 @@ void TMagnifier::paintEvent(QPaintEvent*)
     const QRegion uncovered = QRegion(rect()) - QRegion(FBitmap.rect());
     for (const QRect& r : uncovered)
         painter.fillRect(r, ToQColor(FColor));
+}
+
+void TMagnifier::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Hidden, it sampled without a view; the view catches up at once rather than at the next move.
+    if (FViewStale && FMagnifyBy != 0)
+        pickColor(true);
 }
 
 void TMagnifier::resizeEvent(QResizeEvent* e)

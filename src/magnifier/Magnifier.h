@@ -20,6 +20,7 @@ public:
     explicit TMagnifier(TPlatform& platform, QWidget* parent = nullptr);
     ~TMagnifier() override;
 
+    // Every display setter recaptures at the current cursor position, also when given the value it holds.
     // Screen pixels are shown as squares this many pixels a side. 0 until one is set; 0 or less is ignored.
     int Magnification() const { return FMagnifyBy; }
     void SetMagnification(int Value);
@@ -69,13 +70,15 @@ public:
 
 protected:
     // Copies the block of FCellsX + 1 by FCellsY + 1 pixels centred in R (screen coordinates), samples it
-    // and enlarges it into the view. False when it captured nothing (hidden, no area, less than a cell).
+    // and enlarges it into the view. Without room for a view (hidden, no area, less than a cell, no
+    // magnification yet) it reads and samples only the point's block and returns False.
     bool CaptureRect(const QRect& R);
     // FCurColor from the captured pixels; (OX, OY) is the screen position of work's top-left pixel.
     void SampleColor(const QImage& work, int OX, int OY);
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // The Magnification setter's work, also run when the size changes, so the cell counts follow it.
@@ -91,6 +94,8 @@ private:
     int FCellsX = 0;
     int FCellsY = 0;
     bool FMagnifySet = false;
+    // The colour was sampled while the view had no room, so the view shows an older block.
+    bool FViewStale = false;
     bool FShowHiLite = false;
     bool FShowGrid = false;
     bool FSmoothView = false;

@@ -61,7 +61,10 @@ void TMemIniFile::Load(const QByteArray& text)
     // An index, not a pointer: a new section may move the others.
     std::size_t current = 0;
     bool inSection = false;
-    for (const QByteArray& raw : text.split('\n')) {
+    // CR LF, LF and a lone CR (as old Mac editors write) all end a line.
+    QByteArray lines = text;
+    lines.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QByteArray& raw : lines.split('\n')) {
         // Taken as Latin-1 so that every byte maps to one character and back.
         const QString line = TrimBlanks(QString::fromLatin1(raw));
         if (line.isEmpty() || line.startsWith(u';'))

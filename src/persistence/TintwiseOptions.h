@@ -21,7 +21,7 @@ public:
     std::int32_t X = 200;
     std::int32_t Y = 150;
     std::int32_t Width = 284;
-    std::int32_t Height = 463;
+    std::int32_t Height = 639; // the design height, so a first start shows every panel whole
     bool Panel1Closed = false;
     bool Panel2Closed = false;
     bool Panel3Closed = false;

@@ -149,9 +149,13 @@ void THexaColorPicker::Paint()
 {
     QPainter& canvas = Canvas();
     canvas.fillRect(rect(), ToQColor(BackgroundColor()));
-    if (FColorCells.empty())
+    bool stale = FImage.isNull() || FImageControlSize != size() || FImageBackground != BackgroundColor();
+    if (FColorCells.empty()) {
         BuildCombs();
-    DrawAll();
+        stale = true;
+    }
+    if (stale)
+        DrawAll();
     if (!FImage.isNull())
         canvas.drawImage(0, 0, FImage);
 }
@@ -183,7 +187,9 @@ void THexaColorPicker::DrawAll()
         return;
     if (FImage.size() != QSize(width(), h))
         FImage = QImage(width(), h, QImage::Format_RGB32);
-    FImage.fill(ToQColor(BackgroundColor()));
+    FImageControlSize = size();
+    FImageBackground = BackgroundColor();
+    FImage.fill(ToQColor(FImageBackground));
     QPainter p(&FImage);
 
     const int cx = FHexRadius + FHexRect.Left;

@@ -114,7 +114,11 @@ private:
     TIntRect FSliderRect;
     TCombArray FColorCells;
     TCombArray FGreyCells;
+    // What DrawAll last drew for; every change of cells, selection or intensity redraws at once, so a
+    // paint redraws only when the size or the background changed since.
     QImage FImage;
+    QSize FImageControlSize;
+    TColor FImageBackground = 0;
     int FCellBuilds = 0;
 
     int FSelectedCell = 0;

@@ -15,7 +15,13 @@ public:
     // Fired when the user (or the program) changes the check mark.
     TNotifyEvent OnClick;
 
+    // Where the caption is drawn: right of the 13-pixel box and a 4-pixel gap, centred vertically.
+    QRect TextRect() const { return rect().adjusted(BoxSize + 4, 0, 0, 0); }
+    static constexpr int BoxSize = 13;
+
 protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     // A check box uses no arrow keys: they go on to the window's dialog-key handling.
     void keyPressEvent(QKeyEvent* e) override;
 };

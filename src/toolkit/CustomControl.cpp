@@ -2,6 +2,7 @@
 
 #include "toolkit/Click.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -21,6 +22,15 @@ TMouseButton ButtonOf(Qt::MouseButton b)
     case Qt::MiddleButton: return TMouseButton::mbMiddle;
     default: return TMouseButton::mbLeft;
     }
+}
+
+// Qt's tool tip window while it shows.
+QWidget* VisibleTipLabel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            return w;
+    return nullptr;
 }
 
 bool IsNavigationKey(std::uint16_t key)
@@ -153,7 +163,12 @@ bool TCustomControl::ShowHintAt(QPoint clientPos)
         return false;
     }
     QToolTip::showText(info.HintPos, info.HintStr, this, QRect(), info.HideTimeout);
+    // Qt puts a tip below and beside the point it is given (clear of an arrow pointer); the hint belongs
+    // exactly where the control asked for it.
+    if (QWidget* tip = VisibleTipLabel())
+        tip->move(info.HintPos);
     FHintShowing = info.ReshowTimeout > 0 && info.ReshowTimeout < 1000;
+    FHintShownUntil = QDeadlineTimer(info.HideTimeout);
     return true;
 }
 
@@ -231,10 +246,15 @@ void TCustomControl::keyReleaseEvent(QKeyEvent* e)
 void TCustomControl::wheelEvent(QWheelEvent* e)
 {
     const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+    // Qt hides any tip on a wheel turn before the control sees it; a hint that was following the value
+    // comes straight back, as it does for a key.
+    const bool hintWasShowing = FHintShowing && !FHintShownUntil.hasExpired() && underMouse();
     if (DoMouseWheel(ShiftStateOf(*e), delta, e->globalPosition().toPoint()))
         e->accept();
     else
         e->ignore();
+    if (hintWasShowing && !QToolTip::isVisible())
+        ShowHintAt(mapFromGlobal(e->globalPosition().toPoint()));
 }
 
 void TCustomControl::resizeEvent(QResizeEvent*) { Resize(); }

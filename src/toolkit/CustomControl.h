@@ -4,6 +4,7 @@
 #include "toolkit/Color.h"
 #include "toolkit/Events.h"
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 class QPainter;
@@ -87,6 +88,7 @@ private:
     int FTag = 0;
     bool FShowHint = true;
     bool FHintShowing = false;
+    QDeadlineTimer FHintShownUntil;
     int FWheelAccumulator = 0;
     QPainter* FCanvas = nullptr;
 };

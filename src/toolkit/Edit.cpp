@@ -1,5 +1,6 @@
 #include "toolkit/Edit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -12,6 +13,32 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setContentsMargins(0, 0, 0, 0);
     // The field holds the new text while it is validated; remember the length it had before.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { FLength = t.size(); });
+    ShowSelection(false);
+}
+
+void TEdit::ShowSelection(bool show)
+{
+    // A field without the focus keeps its selection but does not show it, as one-line fields do.
+    QPalette pal = palette();
+    const QPalette normal = QApplication::palette(this);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, normal.color(g, show ? QPalette::Highlight : QPalette::Base));
+        pal.setColor(g, QPalette::HighlightedText,
+                     normal.color(g, show ? QPalette::HighlightedText : QPalette::Text));
+    }
+    setPalette(pal);
+}
+
+void TEdit::focusInEvent(QFocusEvent* e)
+{
+    ShowSelection(true);
+    QLineEdit::focusInEvent(e);
+}
+
+void TEdit::focusOutEvent(QFocusEvent* e)
+{
+    ShowSelection(false);
+    QLineEdit::focusOutEvent(e);
 }
 
 namespace {

@@ -22,12 +22,16 @@ public:
     TKeyEvent OnKeyUp;
 
 private:
+    void ShowSelection(bool show);
+
     int FMaxLength = 0;
     qsizetype FLength = 0; // the text's length before the edit under validation
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 } // namespace tw

@@ -11,7 +11,10 @@ inline QFont MakeFont(const QString& family, int pixelHeight, bool bold = false)
     QFont f(family);
     f.setPixelSize(pixelHeight < 0 ? -pixelHeight : pixelHeight);
     f.setBold(bold);
-    f.setStyleStrategy(QFont::PreferAntialias);
+    // Hinted to whole pixels and not smoothed, as the layout was drawn for: with smoothing the glyphs'
+    // advances grow by fractions that add up to a clipped last letter in the tighter captions.
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 

@@ -34,11 +34,17 @@ void TGroupBox::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     p.drawRect(frame.adjusted(1, 1, 0, 0));
     if (!FCaption.isEmpty()) {
-        const QRect textRect(8, 0, fm.horizontalAdvance(FCaption), fm.height());
+        const QRect textRect = CaptionRect();
         p.fillRect(textRect, palette().window());
         p.setPen(Qt::black);
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, FCaption);
     }
+}
+
+QRect TGroupBox::CaptionRect() const
+{
+    const QFontMetrics fm(font());
+    return QRect(8, -1, fm.horizontalAdvance(FCaption), fm.height());
 }
 
 } // namespace tw

@@ -17,6 +17,9 @@ public:
     // Inside the frame, below the caption line: 2 pixels at the sides and bottom, 15 at the top.
     QRect ClientRect() const;
     static constexpr int CaptionInset = 15;
+    // Where the caption is drawn: one pixel above the box's top, so that a box collapsed to 11 pixels
+    // still shows the caption's descenders.
+    QRect CaptionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

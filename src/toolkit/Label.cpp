@@ -1,6 +1,7 @@
 #include "toolkit/Label.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace tw {
 
@@ -48,6 +49,17 @@ void TLabel::SetAlignment(Qt::Alignment value)
     update();
 }
 
+QRect TLabel::TextRect() const
+{
+    const int hiddenAbove = y() < 0 ? -y() : 0;
+    if (hiddenAbove == 0)
+        return rect();
+    // The blank above the capitals may lie outside the parent; the letters may not.
+    const QFontMetrics fm(font());
+    const int blankAbove = fm.ascent() - fm.capHeight();
+    return rect().translated(0, std::max(0, hiddenAbove - blankAbove));
+}
+
 void TLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -55,7 +67,7 @@ void TLabel::paintEvent(QPaintEvent*)
         p.fillRect(rect(), ToQColor(FColor));
     p.setPen(ToQColor(FFontColor));
     p.setFont(font());
-    p.drawText(rect(), int(FAlignment), FCaption);
+    p.drawText(TextRect(), int(FAlignment), FCaption);
 }
 
 } // namespace tw

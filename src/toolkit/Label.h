@@ -20,6 +20,10 @@ public:
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool value);
     void SetAlignment(Qt::Alignment value);
+    Qt::Alignment Alignment() const { return FAlignment; }
+    // Where the caption is laid out: the label's rectangle, moved down just enough that a label standing
+    // partly above its parent's top edge still shows its letters whole.
+    QRect TextRect() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -1,5 +1,7 @@
 #include "toolkit/SpeedButton.h"
 
+#include <QStyle>
+
 namespace tw {
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
@@ -11,6 +13,12 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
         if (OnClick)
             OnClick(this);
     });
+}
+
+QRect TSpeedButton::TextRect() const
+{
+    const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    return rect().adjusted(fw, fw, -fw, -fw);
 }
 
 void TSpeedButton::SetVisible(bool value)

@@ -18,6 +18,8 @@ public:
     bool Down() const { return isChecked(); }
     void SetDown(bool value) { setChecked(value); }
     void SetVisible(bool value);
+    // Where the caption is laid out (centred): the button less the style's frame.
+    QRect TextRect() const;
 
     TNotifyEvent OnClick;
 };

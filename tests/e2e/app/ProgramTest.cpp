@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -201,6 +202,44 @@ TEST_F(ProgramTest, TheCaptionFollowsThePointerAndTheKeysWork)
     EXPECT_EQ(Clipboard(QStringLiteral("#1E90FF")), QStringLiteral("#1E90FF"));
 }
 
+TEST_F(ProgramTest, AFirstStartAndAStartWithTheMagnifierCollapsedBothFollowThePointer)
+{
+    struct Launch {
+        const char* Name;
+        QByteArray Ini; // empty: no settings file at all
+    };
+    const Launch starts[] = {
+        {"first start", QByteArray()},
+        {"magnify panel collapsed", "[Options]\r\nHeight=449\r\n[Panel5]\r\nClosed=1\r\n"}};
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    for (const Launch& s : starts) {
+        SCOPED_TRACE(s.Name);
+        QFile::remove(Folder.filePath(QStringLiteral("Tintwise.ini")));
+        if (!s.Ini.isEmpty())
+            Write(QStringLiteral("Tintwise.ini"), s.Ini);
+        Window.clear();
+        Start();
+        // Six hexadecimal digits from the first caption on.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tintwise - [0-9A-F]{6}$"))
+                        .match(Xdo({"getwindowname", Window}))
+                        .hasMatch());
+        for (const auto& [x, hex] : {std::pair{"650", "1E90FF"}, std::pair{"750", "FF8000"}}) {
+            Xdo({"mousemove", "--sync", x, "350"});
+            const QString want = QStringLiteral("Tintwise - ") + QLatin1String(hex);
+            EXPECT_EQ(WaitForCaption(want), want);
+        }
+        Program.terminate();
+        Program.waitForFinished(5000);
+        if (Program.state() != QProcess::NotRunning) {
+            Program.kill();
+            Program.waitForFinished();
+        }
+    }
+}
+
 TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
 {
     Write(QStringLiteral("palettes.xml"),
@@ -281,6 +320,44 @@ TEST(ProgramWithoutDisplay, SaysSoPlainlyAndExitsNonZero)
         EXPECT_EQ(p.exitCode(), 1);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("X display"))) << err.toStdString();
+    }
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+// The command line is read before any display is needed.
+TEST(ProgramCommandLine, HelpVersionAndRefusals)
+{
+    struct Case {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--version"},
+        {{"-h"}, 0, "Shows this help"},
+        {{"--version"}, 0, "Tintwise "},
+        {{"--bogus"}, 2, "Unknown option 'bogus'"},
+        {{"stray"}, 2, "Unexpected argument 'stray'"},
+        {{"--version", "stray"}, 2, "Unexpected argument 'stray'"},
+    };
+    const QString binary = qEnvironmentVariable("TINTWISE_BINARY_DIR") + QStringLiteral("/Tintwise");
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(binary, c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), c.status) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("X display"))) << out.toStdString();
     }
 }
 

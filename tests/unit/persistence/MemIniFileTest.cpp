@@ -46,6 +46,25 @@ TEST_F(IniTest, ReadingRules)
     EXPECT_EQ(ini.ReadString("Missing", "Title", "-"), "-");
 }
 
+TEST_F(IniTest, LoneCarriageReturnsMixedLineEndsAndAFinalLineWithoutOneAllEndLines)
+{
+    // Old Mac editors end lines with CR alone; a file may mix all three kinds.
+    const TMemIniFile ini = Load("[Options]\rX=12\rY=34\r\n[Panel3]\nClosed=1\n\r\r[Extra]\rKey=kept");
+    EXPECT_EQ(ini.ReadInteger("Options", "X", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("Options", "Y", 0), 34);
+    EXPECT_EQ(ini.ReadInteger("Panel3", "Closed", 0), 1);
+    EXPECT_EQ(ini.ReadString("Extra", "Key", "-"), "kept");
+
+    WriteFile(Path(), "[Options]\rWidth=300\rHeight=500\r[Mine]\rNote=keep me\r");
+    tw::TTintwiseOptions options(Path());
+    EXPECT_EQ(options.Width, 300);
+    EXPECT_EQ(options.Height, 500);
+    options.Save();
+    const QByteArray saved = ReadFile(Path());
+    EXPECT_TRUE(saved.contains("[Mine]\r\nNote=keep me\r\n")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("\r[")); // written back with CR LF only
+}
+
 TEST_F(IniTest, IntegersAndBooleans)
 {
     struct Case {
@@ -138,13 +157,13 @@ TEST_F(IniTest, OptionsDefaultsWithoutAFileAndAFreshFileInTableOrder)
     EXPECT_EQ(options.X, 200);
     EXPECT_EQ(options.Y, 150);
     EXPECT_EQ(options.Width, 284);
-    EXPECT_EQ(options.Height, 463);
+    EXPECT_EQ(options.Height, 639);
     EXPECT_FALSE(options.Panel1Closed || options.Panel2Closed || options.Panel3Closed ||
                  options.Panel4Closed || options.Panel5Closed);
     options.Panel2Closed = true;
     options.Panel5Closed = true;
     options.Save();
-    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n"
+    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=639\r\n\r\n"
                                 "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=1\r\n\r\n"
                                 "[Panel3]\r\nClosed=0\r\n\r\n[Panel4]\r\nClosed=0\r\n\r\n"
                                 "[Panel5]\r\nClosed=1\r\n\r\n");

@@ -43,6 +43,23 @@ TEST_F(MainFormTest, FunctionKeyInThePaletteListSelectsAChipAndTheListStillGetsT
     EXPECT_EQ(keysSeen, 1);
 }
 
+TEST_F(MainFormTest, FunctionKeysAndCtrlGActWhileThePaletteListIsDroppedDown)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    f.cboPalettes->setFocus();
+    f.cboPalettes->showPopup();
+    QCoreApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(target, Qt::Key_F7);
+    EXPECT_EQ(f.CurrentChip, f.ChipByIndex(7));
+    EXPECT_EQ(f.CurrentChip->Tag(), 0);
+    QTest::keyClick(target, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(f.CurrentChip->Tag(), 1);
+    f.cboPalettes->hidePopup();
+}
+
 TEST_F(MainFormTest, CtrlGTogglesTheGrabWithAnyOtherModifiersAndGAloneDoesNot)
 {
     TfrmMain& f = Create(kNoPalettes);

@@ -239,14 +239,14 @@ TEST_F(PalettesTest, AFirstStartWithoutSettingsUsesTheDefaults)
     EXPECT_EQ(Form->Left(), 200);
     EXPECT_EQ(Form->Top(), 150);
     EXPECT_EQ(Form->Width(), 284);
-    EXPECT_EQ(Form->Height(), 463);
+    EXPECT_EQ(Form->Height(), 639);
     for (TImage* img : {Form->imgTogglePalettes, Form->imgToggleChips, Form->imgToggleColor,
                         Form->imgToggleMixer, Form->imgToggleMagnify})
         EXPECT_EQ(img->Tag(), 0);
     Form->close();
     const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
     EXPECT_TRUE(ini.startsWith(
-        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=463\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
+        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=639\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
 }
 
 TEST_F(PalettesTest, AReadOnlyPaletteFileStaysAsItWasAndTheWindowStillCloses)

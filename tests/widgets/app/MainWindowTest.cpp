@@ -194,6 +194,23 @@ TEST_F(MainFormTest, CollapsingAndExpandingAPanelMovesTheOthersAndTheWindowHeigh
     EXPECT_EQ(f.Height(), startHeight);
 }
 
+TEST_F(MainFormTest, TheCollapsedGlyphPointsDownAndTheExpandedOneUp)
+{
+    TfrmMain& f = Create();
+    // White pixels per row of the arrow: the wide row is the base, the single pixel the point.
+    auto whiteInRow = [](const QPixmap& glyph, int row) {
+        const QImage img = glyph.toImage();
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, row) == qRgb(255, 255, 255) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(whiteInRow(f.imgListToggle[0], 3), 5);
+    EXPECT_EQ(whiteInRow(f.imgListToggle[0], 5), 1);
+    EXPECT_EQ(whiteInRow(f.imgListToggle[1], 3), 1);
+    EXPECT_EQ(whiteInRow(f.imgListToggle[1], 5), 5);
+}
+
 TEST_F(MainFormTest, AllFivePanelsInAnyOrderComeBackToTheFirstHeight)
 {
     TfrmMain& f = Create();

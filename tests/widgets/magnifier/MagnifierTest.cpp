@@ -207,7 +207,7 @@ TEST_F(MagnifierTest, CursorStandingStillMeansNoCaptureAndNoRepaint)
     EXPECT_GT(Paints, paints);
 }
 
-TEST_F(MagnifierTest, EveryDisplaySetterRecapturesAtOnceAndTheValueItHoldsDoesNothing)
+TEST_F(MagnifierTest, EveryDisplaySetterRecapturesAtOnceAlsoWithTheValueItHolds)
 {
     Mag->SetMagnification(10);
     const std::pair<const char*, std::function<void()>> setters[] = {
@@ -222,18 +222,18 @@ TEST_F(MagnifierTest, EveryDisplaySetterRecapturesAtOnceAndTheValueItHoldsDoesNo
     int shade = 0;
     for (const auto& [name, set] : setters) {
         SCOPED_TRACE(name);
-        // The screen changes under the still cursor; only a capture can see it.
-        const QRgb fresh = qRgb(40 + 20 * shade, 30, 20);
-        ++shade;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                Platform.Screen.setPixel(400 + dx, 300 + dy, fresh);
-        const int before = Platform.Captures;
-        set();
-        EXPECT_EQ(Platform.Captures, before + 1);
-        EXPECT_EQ(Mag->CurColor(), FromQRgb(fresh));
-        set();
-        EXPECT_EQ(Platform.Captures, before + 1);
+        // The screen changes under the still cursor before each call; only a capture can see it. The
+        // second call gives the setter the value it already holds.
+        for (int call = 0; call < 2; ++call) {
+            const QRgb fresh = qRgb(40 + 10 * shade++, 30, 20);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    Platform.Screen.setPixel(400 + dx, 300 + dy, fresh);
+            const int before = Platform.Captures;
+            set();
+            EXPECT_EQ(Platform.Captures, before + 1);
+            EXPECT_EQ(Mag->CurColor(), FromQRgb(fresh));
+        }
     }
     EXPECT_EQ(Mag->Magnification(), 6);
     EXPECT_EQ(Mag->PointSize(), 5);
@@ -241,8 +241,6 @@ TEST_F(MagnifierTest, EveryDisplaySetterRecapturesAtOnceAndTheValueItHoldsDoesNo
 
 TEST_F(MagnifierTest, MagnificationOfZeroOrLessIsIgnored)
 {
-    Mag->pickColor(true); // no magnification yet: reads the cursor, captures nothing
-    EXPECT_EQ(Platform.Captures, 0);
     Mag->SetMagnification(0);
     Mag->SetMagnification(-4);
     EXPECT_EQ(Mag->Magnification(), 0);
@@ -253,51 +251,84 @@ TEST_F(MagnifierTest, MagnificationOfZeroOrLessIsIgnored)
     EXPECT_EQ(Platform.Captures, 1);
 }
 
-TEST_F(MagnifierTest, HiddenOrTooSmallControlKeepsItsViewAndColour)
+// The average of the side x side block round (x, y), truncated, as the magnifier must sample it.
+TColor AverageAt(const QImage& screen, int x, int y, int side)
 {
-    Mag->SetMagnification(10);
-    const QImage view = Mag->View();
-    const std::uint32_t colour = Mag->CurColor();
-    const int captures = Platform.Captures;
-
-    Mag->hide();
-    Platform.Cursor = QPoint(250, 120);
-    Mag->pickColor(true);
-    EXPECT_EQ(Platform.Captures, captures);
-    EXPECT_EQ(Mag->View(), view);
-    EXPECT_EQ(Mag->CurColor(), colour);
-    EXPECT_EQ(Mag->LastX(), 250); // the position is still recorded
-    Mag->show();
-
-    Mag->resize(9, 164); // less than one cell across
-    Settle();
-    Platform.Cursor = QPoint(260, 130);
-    Mag->pickColor(false);
-    EXPECT_EQ(Mag->CellsX(), 0);
-    EXPECT_EQ(Platform.Captures, captures);
-    EXPECT_EQ(Mag->View(), view);
-    EXPECT_EQ(Mag->CurColor(), colour);
-
-    Mag->resize(200, 100); // the size change itself recaptures with the new cell counts
-    Settle();
-    EXPECT_EQ(Platform.Captures, captures + 1);
-    EXPECT_EQ(Mag->CellsX(), 20);
-    EXPECT_EQ(Mag->CellsY(), 10);
-    EXPECT_EQ(Mag->View().size(), QSize(210, 110));
-    EXPECT_EQ(Mag->CurColor(), FromQRgb(ScreenAt(260, 130)));
+    const int p = side / 2;
+    int r = 0, g = 0, b = 0;
+    for (int dy = -p; dy <= p; ++dy)
+        for (int dx = -p; dx <= p; ++dx) {
+            const QRgb px = screen.pixel(x + dx, y + dy);
+            r += qRed(px);
+            g += qGreen(px);
+            b += qBlue(px);
+        }
+    const int n = side * side;
+    return RGB(std::uint8_t(r / n), std::uint8_t(g / n), std::uint8_t(b / n));
 }
 
-TEST_F(MagnifierTest, InsideAWindowNotShownYetItCapturesUnlessHiddenItself)
+TEST_F(MagnifierTest, WithoutRoomForAViewTheColourStillFollowsTheCursorAndTheViewWaits)
+{
+    struct NoRoom {
+        const char* Name;
+        std::function<void()> Take, Give;
+    };
+    const NoRoom cases[] = {
+        {"hidden", [&] { Mag->hide(); }, [&] { Mag->show(); }},
+        {"zero height", [&] { Mag->resize(270, 0); }, [&] { Mag->resize(270, 164); }},
+        {"less than a cell", [&] { Mag->resize(9, 164); }, [&] { Mag->resize(270, 164); }},
+    };
+    for (const NoRoom& c : cases)
+        for (int side : {1, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", point " << side);
+            Platform.Cursor = QPoint(400, 300);
+            Mag->SetMagnification(10);
+            Mag->SetPointSize(side);
+            const QImage view = Mag->View();
+            c.Take();
+            Settle();
+            for (const QPoint p : {QPoint(250, 120), QPoint(251, 120), QPoint(600, 47)}) {
+                Platform.Cursor = p;
+                EXPECT_EQ(Mag->pickColor(false), AverageAt(Platform.Screen, p.x(), p.y(), side));
+            }
+            EXPECT_EQ(Mag->View(), view); // the view keeps its rules: no enlargement without room
+            c.Give();
+            Settle();
+            // With room again the view is rebuilt round where the cursor is now.
+            EXPECT_EQ(Mag->View().pixel(145, 95), Platform.Screen.pixel(600, 47));
+            EXPECT_EQ(Mag->CurColor(), AverageAt(Platform.Screen, 600, 47, side));
+        }
+}
+
+TEST_F(MagnifierTest, BeforeAnyMagnificationItSamplesTheColourAndBuildsNoView)
+{
+    TMagnifier fresh(Platform);
+    fresh.resize(270, 164);
+    fresh.show();
+    for (int side : {1, 3, 5}) {
+        SCOPED_TRACE(side);
+        fresh.SetPointSize(side);
+        for (const QPoint p : {QPoint(120, 80), QPoint(121, 82)}) {
+            Platform.Cursor = p;
+            EXPECT_EQ(fresh.pickColor(false), AverageAt(Platform.Screen, p.x(), p.y(), side));
+        }
+    }
+    EXPECT_TRUE(fresh.View().isNull());
+}
+
+TEST_F(MagnifierTest, InsideAWindowNotShownYetItBuildsItsViewUnlessHiddenItself)
 {
     QWidget form;
     auto* child = new TMagnifier(Platform, &form);
     child->setGeometry(0, 20, 270, 164);
-    const int before = Platform.Captures;
     child->SetMagnification(10);
-    EXPECT_EQ(Platform.Captures, before + 1);
+    EXPECT_EQ(child->View().size(), QSize(280, 174));
+    const QImage view = child->View();
     child->hide();
+    Platform.Cursor = QPoint(10, 10);
     child->SetGrid(true);
-    EXPECT_EQ(Platform.Captures, before + 1);
+    EXPECT_EQ(child->CurColor(), FromQRgb(Platform.Screen.pixel(10, 10)));
+    EXPECT_EQ(child->View(), view);
 }
 
 TEST_F(MagnifierTest, SmoothViewIsTheMitchellEnlargementOfTheSameBlock)

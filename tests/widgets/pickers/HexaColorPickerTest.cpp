@@ -83,6 +83,21 @@ TEST(HexaPicker, ConstructionSizingAndSliderWidth)
     EXPECT_EQ(p.HintFormat(), QStringLiteral("RGB(%r, %g, %b)\rHex: %h"));
 }
 
+TEST(HexaPicker, BackgroundFollowsTheParentUnlessTold)
+{
+    QWidget parent;
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(1, 2, 3));
+    parent.setPalette(pal);
+    auto* p = new THexaColorPicker(&parent);
+    QImage img(p->size(), QImage::Format_RGB32);
+    p->render(&img);
+    EXPECT_EQ(FromQRgb(img.pixel(2, 2)), RGB(1, 2, 3));
+    p->SetParentColor(false);
+    p->render(&img);
+    EXPECT_EQ(FromQRgb(img.pixel(2, 2)), clBtnFace);
+}
+
 TEST_F(HexaTest, ShownControlFitsItsSizeWithBlackSelected)
 {
     EXPECT_EQ(w->CellSize(), 11);
@@ -350,6 +365,11 @@ TEST_F(HexaTest, PaintShowsCellsOutlinesAndArrow)
     EXPECT_GT(CountNear(img, CellPos(37), 7, RGB(0, 255, 255)), 0); // red XOR white
     EXPECT_EQ(FromQRgb(img.pixel(139, 101)), clWindow);
     EXPECT_NE(FromQRgb(img.pixel(139, 11)), clWindow);
+
+    // With no parent to follow the background is the control's own colour; a new one repaints.
+    EXPECT_EQ(FromQRgb(img.pixel(2, 2)), clBtnFace);
+    w->SetColor(RGB(10, 20, 30));
+    EXPECT_EQ(FromQRgb(Picture().pixel(2, 2)), RGB(10, 20, 30));
 }
 
 } // namespace

@@ -449,5 +449,29 @@ TEST_F(TrackBarPicker, AShowingHintFollowsTheValue)
     QToolTip::hideText();
 }
 
+TEST_F(TrackBarPicker, AHintStandsExactlyWhereAskedAndStaysThroughAWheelNotch)
+{
+    auto w = Shown(MixerSlider<TVColorPicker>());
+    ASSERT_TRUE(w);
+    QTest::mouseMove(w.get(), QPoint(5, 50));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 50), w->mapToGlobal(QPoint(5, 50)));
+    QApplication::sendEvent(w.get(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    auto tipPos = [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->inherits("QTipLabel"))
+                return t->pos();
+        return QPoint(-1, -1);
+    };
+    // (W + 2, Y - 8) in client coordinates, on the screen.
+    EXPECT_EQ(tipPos(), w->mapToGlobal(QPoint(w->width() + 2, 42)));
+    const int before = w->Value();
+    Wheel(*w, -120);
+    ASSERT_NE(w->Value(), before);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Value: %1").arg(w->Value()));
+    QToolTip::hideText();
+}
+
 } // namespace
 } // namespace tw

@@ -1,0 +1,126 @@
+#include "pickers/HSLColorPicker.h"
+
+#include "pickers/HSColorPicker.h"
+#include "pickers/LColorPicker.h"
+#include "pickers/RGBHSLUtils.h"
+
+namespace tw {
+
+THSLColorPicker::THSLColorPicker(QWidget* parent) : TCompositePicker(parent)
+{
+    FHSSquare = new THSColorPicker(this);
+    FSquare = FHSSquare;
+    FHSSquare->OnChange = [this](QObject*) { HSSquareChanged(); };
+    Forward(*FHSSquare, false);
+
+    FLBar = new TLColorPicker(this);
+    FBar = FLBar;
+    FLBar->SetArrowPlacement(spAfter);
+    FLBar->SetNewArrowStyle(true);
+    FLBar->OnChange = [this](QObject*) { LBarChanged(); };
+    Forward(*FLBar, true);
+
+    SetLuminanceIncrement(1);
+    SetHSPickerHintFormat(QStringLiteral("H: %h S: %s\rHex: %hex"));
+    SetLPickerHintFormat(QStringLiteral("Luminance: %l"));
+    LayOut();
+    setFocusProxy(FHSSquare);
+}
+
+THSLColorPicker::~THSLColorPicker()
+{
+    // The children outlive this body; they must not call back into a composite being destroyed.
+    FHSSquare->OnChange = nullptr;
+    FLBar->OnChange = nullptr;
+}
+
+void THSLColorPicker::SetSelectedColor(TColor value)
+{
+    FPickedColor = value;
+    FLBar->SetHue(HueFromColor(value));
+    FLBar->SetSaturation(SaturationFromColor(value));
+    FLBar->SetLuminance(LuminanceFromColor(value));
+    FHSSquare->SetSelectedColor(value);
+}
+
+void THSLColorPicker::SetLuminance(int value)
+{
+    FLuminance = value;
+    FLBar->SetLuminance(value);
+}
+
+void THSLColorPicker::SetLuminanceIncrement(int value)
+{
+    FLuminanceIncrement = value;
+    FLBar->SetIncrement(value);
+}
+
+void THSLColorPicker::SetHSPickerHintFormat(const QString& value)
+{
+    FHSPickerHintFormat = value;
+    FHSSquare->SetHintFormat(value);
+}
+
+void THSLColorPicker::SetLPickerHintFormat(const QString& value)
+{
+    FLPickerHintFormat = value;
+    FLBar->SetHintFormat(value);
+}
+
+void THSLColorPicker::SetHSPickerPopupMenu(QMenu* value)
+{
+    FHSPickerPopupMenu = value;
+    ApplyPopupMenu(*FHSSquare, value, FHSPickerMenuConnection);
+}
+
+void THSLColorPicker::SetLPickerPopupMenu(QMenu* value)
+{
+    FLPickerPopupMenu = value;
+    ApplyPopupMenu(*FLBar, value, FLPickerMenuConnection);
+}
+
+void THSLColorPicker::SetHSPickerCursor(TCursor value)
+{
+    FHSPickerCursor = value;
+    ApplyCursor(*FHSSquare, value);
+}
+
+void THSLColorPicker::SetLPickerCursor(TCursor value)
+{
+    FLPickerCursor = value;
+    ApplyCursor(*FLBar, value);
+}
+
+void THSLColorPicker::SetPointer(TPointer* value)
+{
+    FHSSquare->SetPointer(value);
+    FLBar->SetPointer(value);
+}
+
+void THSLColorPicker::HSSquareChanged()
+{
+    FLBar->SetHue(FHSSquare->HueValue());
+    FLBar->SetSaturation(FHSSquare->SaturationValue());
+    UpdateValues();
+}
+
+void THSLColorPicker::LBarChanged()
+{
+    FHSSquare->SetHintLuminance(FLBar->Luminance());
+    FPickedColor = FLBar->SelectedColor();
+    UpdateValues();
+}
+
+void THSLColorPicker::UpdateValues()
+{
+    FHue = FLBar->Hue();
+    FSaturation = FLBar->Saturation();
+    FLuminance = FLBar->Luminance();
+    const TColor c = FLBar->SelectedColor();
+    FRed = RedByte(c);
+    FGreen = GreenByte(c);
+    FBlue = BlueByte(c);
+    DoChange();
+}
+
+} // namespace tw

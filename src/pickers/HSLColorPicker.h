@@ -1,0 +1,72 @@
+#pragma once
+// A hue/saturation square beside a luminance bar, as one colour picker: the colour is the bar's, that is
+// the square's hue and saturation at the bar's luminance (HSL).
+#include "pickers/CompositePicker.h"
+
+namespace tw {
+
+class THSColorPicker;
+class TLColorPicker;
+
+class THSLColorPicker : public TCompositePicker {
+    Q_OBJECT
+public:
+    explicit THSLColorPicker(QWidget* parent = nullptr);
+    ~THSLColorPicker() override;
+
+    void SetSelectedColor(TColor value);
+    // The cached luminance: a write is kept even where the bar clamps it, until a child reports a change.
+    int Luminance() const { return FLuminance; }
+    void SetLuminance(int value);
+    int LuminanceIncrement() const { return FLuminanceIncrement; }
+    void SetLuminanceIncrement(int value);
+    QString HSPickerHintFormat() const { return FHSPickerHintFormat; }
+    void SetHSPickerHintFormat(const QString& value);
+    QString LPickerHintFormat() const { return FLPickerHintFormat; }
+    void SetLPickerHintFormat(const QString& value);
+    QMenu* HSPickerPopupMenu() const { return FHSPickerPopupMenu; }
+    void SetHSPickerPopupMenu(QMenu* value);
+    QMenu* LPickerPopupMenu() const { return FLPickerPopupMenu; }
+    void SetLPickerPopupMenu(QMenu* value);
+    TCursor HSPickerCursor() const { return FHSPickerCursor; }
+    void SetHSPickerCursor(TCursor value);
+    TCursor LPickerCursor() const { return FLPickerCursor; }
+    void SetLPickerCursor(TCursor value);
+
+    // Both children confine the pointer through this while dragged.
+    void SetPointer(TPointer* value);
+
+    // The cached hue, saturation, red, green and blue.
+    int Hue() const { return FHue; }
+    int Saturation() const { return FSaturation; }
+    int Red() const { return FRed; }
+    int Green() const { return FGreen; }
+    int Blue() const { return FBlue; }
+    THSColorPicker& HSSquare() const { return *FHSSquare; }
+    TLColorPicker& LBar() const { return *FLBar; }
+
+private:
+    void HSSquareChanged();
+    void LBarChanged();
+    void UpdateValues();
+
+    THSColorPicker* FHSSquare = nullptr;
+    TLColorPicker* FLBar = nullptr;
+    int FHue = 0;
+    int FSaturation = 240;
+    int FLuminance = 120;
+    int FRed = 255;
+    int FGreen = 0;
+    int FBlue = 0;
+    QString FHSPickerHintFormat;
+    QString FLPickerHintFormat;
+    QPointer<QMenu> FLPickerPopupMenu;
+    QPointer<QMenu> FHSPickerPopupMenu;
+    QMetaObject::Connection FLPickerMenuConnection;
+    QMetaObject::Connection FHSPickerMenuConnection;
+    int FLuminanceIncrement = 1;
+    TCursor FHSPickerCursor = crDefault;
+    TCursor FLPickerCursor = crDefault;
+};
+
+} // namespace tw

@@ -1,0 +1,85 @@
+#pragma once
+// The saturation/brightness square of one hue: saturation across, brightness (HSV value, published as
+// Luminance) down, in the integer ranged HSV. The colour of a point is computed from the point.
+// Constructing one sets the program-wide HSL ranges to 360/255/255 for the rest of the run.
+#include "toolkit/CustomControl.h"
+#include "toolkit/Pointer.h"
+
+#include <QImage>
+
+namespace tw {
+
+class TSLColorPicker : public TCustomControl {
+    Q_OBJECT
+public:
+    explicit TSLColorPicker(QWidget* parent = nullptr);
+    ~TSLColorPicker() override;
+
+    // Hue 0..360, Saturation and Luminance 0..255. A change fires OnChange (unless a selection of the
+    // control's own is under way); writing the current value does nothing.
+    int Hue() const { return FHueLevel; }
+    void SetHue(int value);
+    int Saturation() const { return FSatLevel; }
+    void SetSaturation(int value);
+    int Luminance() const { return FLumLevel; }
+    void SetLuminance(int value);
+    TColor SelectedColor() const;
+    // Fires exactly one OnChange.
+    void SetSelectedColor(TColor value);
+    QString HintFormat() const { return FHintFormat; }
+    void SetHintFormat(const QString& value) { FHintFormat = value; }
+
+    // Dragging confines the pointer to the control through this; with none set it is not confined.
+    TPointer* Pointer() const { return FPointer; }
+    void SetPointer(TPointer* value);
+
+    const QImage& Plane() const { return FPlane; }
+    int PlaneBuilds() const { return FPlaneBuilds; }
+    QPoint Marker() const { return FMarker; }
+    QPoint MousePos() const { return {FMouseX, FMouseY}; }
+    TColor ColorAtPoint(int X, int Y) const;
+    void CreatePlane();
+
+    TNotifyEvent OnChange;
+
+protected:
+    void UpdateMarker();
+    void DrawMarker(int X, int Y);
+    void SetFromPoint(int X, int Y);
+    QString HintText() const;
+
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
+    void Resize() override;
+    bool DoHintShow(THintInfo& Info) override;
+
+    void hideEvent(QHideEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    void DoChange();
+    // A selection from a point moves the marker and fires one OnChange of its own.
+    void SelectPoint(int X, int Y);
+    bool InClient(int X, int Y) const { return X >= 0 && Y >= 0 && X < width() && Y < height(); }
+    void ConfinePointer();
+    void ReleasePointer();
+
+    int FMouseX = 0;
+    int FMouseY = 0;
+    int FHueLevel = 0;
+    int FSatLevel = 0;
+    int FLumLevel = 255;
+    QPoint FMarker{0, 0};
+    bool FNotify = true;
+    QString FHintFormat;
+    QImage FPlane;
+    int FPlaneBuilds = 0;
+    TPointer* FPointer = nullptr;
+    bool FPointerConfined = false;
+};
+
+} // namespace tw

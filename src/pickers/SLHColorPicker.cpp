@@ -1,0 +1,119 @@
+#include "pickers/SLHColorPicker.h"
+
+#include "pickers/HColorPicker.h"
+#include "pickers/RGBHSLUtils.h"
+#include "pickers/SLColorPicker.h"
+
+namespace tw {
+
+TSLHColorPicker::TSLHColorPicker(QWidget* parent) : TCompositePicker(parent)
+{
+    FHBar = new THColorPicker(this);
+    FBar = FHBar;
+    FHBar->SetLayout(lyVertical);
+    FHBar->SetArrowPlacement(spAfter);
+    FHBar->SetNewArrowStyle(true);
+    FHBar->OnChange = [this](QObject*) { HBarChanged(); };
+    Forward(*FHBar, true);
+
+    // Its construction switches the program-wide HSL ranges to 360/255/255.
+    FSLSquare = new TSLColorPicker(this);
+    FSquare = FSLSquare;
+    FSLSquare->SetSelectedColor(clRed);
+    FSLSquare->OnChange = [this](QObject*) { SLSquareChanged(); };
+    Forward(*FSLSquare, false);
+
+    SetSLPickerHintFormat(QStringLiteral("S: %s L: %l\rHex: %hex"));
+    SetHPickerHintFormat(QStringLiteral("Hue: %h"));
+    LayOut();
+    setFocusProxy(FHBar);
+}
+
+TSLHColorPicker::~TSLHColorPicker()
+{
+    // The children outlive this body; they must not call back into a composite being destroyed.
+    FHBar->OnChange = nullptr;
+    FSLSquare->OnChange = nullptr;
+}
+
+void TSLHColorPicker::SetSelectedColor(TColor value)
+{
+    FPickedColor = value;
+    FHBar->SetHue(HueFromColor(value));
+    FSLSquare->SetSelectedColor(value);
+}
+
+void TSLHColorPicker::SetHue(int value)
+{
+    FHue = value;
+    FSLSquare->SetHue(value);
+    FHBar->SetHue(value);
+}
+
+void TSLHColorPicker::SetSLPickerHintFormat(const QString& value)
+{
+    FSLPickerHintFormat = value;
+    FSLSquare->SetHintFormat(value);
+}
+
+void TSLHColorPicker::SetHPickerHintFormat(const QString& value)
+{
+    FHPickerHintFormat = value;
+    FHBar->SetHintFormat(value);
+}
+
+void TSLHColorPicker::SetSLPickerPopupMenu(QMenu* value)
+{
+    FSLPickerPopupMenu = value;
+    ApplyPopupMenu(*FSLSquare, value, FSLPickerMenuConnection);
+}
+
+void TSLHColorPicker::SetHPickerPopupMenu(QMenu* value)
+{
+    FHPickerPopupMenu = value;
+    ApplyPopupMenu(*FHBar, value, FHPickerMenuConnection);
+}
+
+void TSLHColorPicker::SetSLPickerCursor(TCursor value)
+{
+    FSLPickerCursor = value;
+    ApplyCursor(*FSLSquare, value);
+}
+
+void TSLHColorPicker::SetHPickerCursor(TCursor value)
+{
+    FHPickerCursor = value;
+    ApplyCursor(*FHBar, value);
+}
+
+void TSLHColorPicker::SetPointer(TPointer* value)
+{
+    FSLSquare->SetPointer(value);
+    FHBar->SetPointer(value);
+}
+
+void TSLHColorPicker::HBarChanged()
+{
+    FSLSquare->SetHue(FHBar->Hue());
+    UpdateValues();
+}
+
+void TSLHColorPicker::SLSquareChanged()
+{
+    FPickedColor = FSLSquare->SelectedColor();
+    UpdateValues();
+}
+
+void TSLHColorPicker::UpdateValues()
+{
+    FHue = FHBar->Hue();
+    FSaturation = FSLSquare->Saturation();
+    FLuminance = FSLSquare->Luminance();
+    const TColor c = FSLSquare->SelectedColor();
+    FRed = RedByte(c);
+    FGreen = GreenByte(c);
+    FBlue = BlueByte(c);
+    DoChange();
+}
+
+} // namespace tw

@@ -1,0 +1,154 @@
+// Every caption of the window is whole at its design bounds with the fonts in use: inside its control,
+// inside every parent, and not under a control painted after it.
+#include "MainFixture.h"
+
+#include "toolkit/CheckBox.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Image.h"
+#include "toolkit/Label.h"
+#include "toolkit/SpeedButton.h"
+#include "toolkit/TrackBar.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <sstream>
+
+using namespace tw;
+
+namespace twtest {
+
+namespace {
+
+struct Caption {
+    QWidget* Control;
+    QString Text;
+    QRect Layout; // where the control lays the text out, in its own coordinates
+    int Flags;
+};
+
+std::vector<Caption> CaptionsOf(TfrmMain& f)
+{
+    std::vector<Caption> all;
+    for (TLabel* l : f.findChildren<TLabel*>())
+        all.push_back({l, l->Caption(), l->TextRect(), int(l->Alignment())});
+    for (TCheckBox* c : f.findChildren<TCheckBox*>())
+        all.push_back({c, c->text(), c->TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic});
+    for (TSpeedButton* b : f.findChildren<TSpeedButton*>())
+        all.push_back({b, b->text(), b->TextRect(), Qt::AlignCenter | Qt::TextShowMnemonic});
+    for (TGroupBox* g : f.findChildren<TGroupBox*>())
+        all.push_back({g, g->Caption(), g->CaptionRect(), Qt::AlignLeft | Qt::AlignTop});
+    return all;
+}
+
+// The pixels the text's letters cover, in the control's coordinates: the text drawn as the control draws
+// it (font, layout rectangle, flags) on a margin wide enough to catch whatever spills out.
+QRect InkOf(const Caption& c)
+{
+    constexpr int margin = 24;
+    QImage img(c.Layout.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(c.Control->font());
+    p.setPen(Qt::black);
+    p.drawText(QRect(QPoint(margin, margin), c.Layout.size()), c.Flags, c.Text);
+    p.end();
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    return ink.translated(c.Layout.topLeft() - QPoint(margin, margin));
+}
+
+// Why the ink is not wholly seen: cut by the control or a parent, or covered by a later sibling of the
+// control or of a parent. Empty when it is whole.
+std::string WhyNotWhole(const Caption& c, const TfrmMain& f)
+{
+    std::ostringstream why;
+    QRect ink = InkOf(c);
+    for (QWidget* w = c.Control; w && w != &f; w = w->parentWidget()) {
+        if (!QRect(QPoint(0, 0), w->size()).contains(ink))
+            why << "cut by " << w->metaObject()->className() << ' ' << w->objectName().toStdString() << "; ";
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(siblings[i]);
+            if (above && above->isVisibleTo(&f) && above->geometry().intersects(ink.translated(w->pos())))
+                why << "under a " << above->metaObject()->className() << "; ";
+        }
+        ink.translate(w->pos());
+    }
+    return why.str();
+}
+
+// Captions inside a collapsed panel are meant to be hidden; the panels' own captions never are.
+void ExpectEveryCaptionWhole(TfrmMain& f, int atLeast, bool panelCaptionsOnly = false)
+{
+    int checked = 0;
+    for (const Caption& c : CaptionsOf(f)) {
+        if (c.Text.isEmpty() || !c.Control->isVisibleTo(&f))
+            continue;
+        if (panelCaptionsOnly && !qobject_cast<TGroupBox*>(c.Control))
+            continue;
+        ++checked;
+        EXPECT_EQ(WhyNotWhole(c, f), "")
+            << '"' << c.Text.toStdString() << "\" ink " << InkOf(c).x() << ',' << InkOf(c).y() << ' '
+            << InkOf(c).width() << 'x' << InkOf(c).height();
+    }
+    EXPECT_GE(checked, atLeast); // the sweep did reach the window's captions
+}
+
+} // namespace
+
+TEST_F(MainFormTest, EveryCaptionIsWholeAtItsDesignBounds)
+{
+    TfrmMain& f = Create();
+    {
+        SCOPED_TRACE("as designed");
+        ExpectEveryCaptionWhole(f, 30);
+    }
+    {
+        SCOPED_TRACE("widest point and zoom captions, snap button shown");
+        f.trkPoint->SetPosition(2);
+        f.trkZoom->SetPosition(36);
+        f.cmdSnap->SetVisible(true);
+        ASSERT_EQ(f.lblZoom->Caption(), QStringLiteral("x36"));
+        ASSERT_EQ(f.lblPoint->Caption(), QStringLiteral("Point 5"));
+        ExpectEveryCaptionWhole(f, 30);
+    }
+    {
+        SCOPED_TRACE("every panel collapsed");
+        for (TImage* img :
+             {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer, f.imgToggleMagnify})
+            f.imgTogglerClick(img);
+        ExpectEveryCaptionWhole(f, 5, true);
+    }
+}
+
+TEST_F(MainFormTest, AFieldShowsItsSelectionOnlyWhileItHasTheFocus)
+{
+    TfrmMain& f = Create();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    Tick();
+    const QColor highlight = QApplication::palette(f.txtDecRGB).color(QPalette::Active, QPalette::Highlight);
+    auto showsHighlight = [&](QWidget* w) {
+        const QImage img = w->grab().toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    f.cmdCopyDec->click();
+    ASSERT_TRUE(f.txtDecRGB->hasSelectedText());
+    EXPECT_FALSE(f.txtDecRGB->hasFocus());
+    EXPECT_FALSE(showsHighlight(f.txtDecRGB));
+    f.txtDecRGB->setFocus();
+    f.txtDecRGB->selectAll();
+    ASSERT_TRUE(f.txtDecRGB->hasFocus());
+    EXPECT_TRUE(showsHighlight(f.txtDecRGB));
+    f.FocusChip1();
+    EXPECT_FALSE(showsHighlight(f.txtDecRGB));
+}
+
+} // namespace twtest
