@@ -105,6 +105,7 @@ void TfrmMain::CreateControls()
     CreateColorPanel();
     CreateMixerPanel();
     CreateMagnifyPanel();
+    WireMixers();
     CreateToggleImages();
 
     statusBar = new TStatusBar(this);

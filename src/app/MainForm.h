@@ -199,7 +199,56 @@ public:
     void txtColorClick(QObject* Sender);
 
     // ---- mixers ----
+    // Each takes its family's colour into the current chip, grabbing it first.
+    void ApplyHexColorPicker();
+    void ApplyHSLColorPicker();
+    void ApplySLHColorPicker();
+    void ApplyRGBSliders();
+    void ApplyHSLSliders();
+    void HexColorPickerMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HexColorPickerMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void HexColorPickerMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HexColorPickerKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HexColorPickerKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HexColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void HSLColorPickerMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HSLColorPickerMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void HSLColorPickerMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HSLColorPickerKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HSLColorPickerKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HSLColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void SLHColorPickerMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SLHColorPickerMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void SLHColorPickerMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SLHColorPickerKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void SLHColorPickerKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void SLHColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void RGBSliderMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void RGBSliderMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void RGBSliderMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void RGBSliderKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void RGBSliderKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void RGBSliderMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                             bool& Handled);
+    void HSLSliderMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HSLSliderMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void HSLSliderMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HSLSliderKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HSLSliderKeyUp(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void HueColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void SatColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
+    void ValColorPickerMouseWheel(QObject* Sender, TShiftState Shift, int WheelDelta, QPoint MousePos,
+                                  bool& Handled);
     void pagesMixerChange();
+    void tabHexShow();
+    void tabRainbowShow();
+    void tabHueShow();
+    void tabSlidersShow();
 
     // ---- readout ----
     void UpdateColorReadout(bool Force);
@@ -254,11 +303,23 @@ private:
     void CreateSlidersPage();
     void CreateRainbowPage();
     void CreateHuePage();
+    // Assigns the mixers' and the pages' handlers once every page holds its controls.
+    void WireMixers();
     void CreateMagnifyPanel();
     void CreateToggleImages();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.
     void AlignControls();
     void SetBoxHeight(TGroupBox* Box, int Height);
+
+    // What the readout last gave a page's picker and what the picker held afterwards: an unchanged colour
+    // is not written again, because the pickers redraw on every write and an idle tick must stay cheap.
+    struct TMixerSync {
+        TColor Given = clNone;
+        TColor Held = clNone;
+    };
+    template <class Picker>
+    void SyncPicker(Picker& Mixer, TMixerSync& Last);
+    TMixerSync FHexSync, FHSLSync, FSLHSync;
 
     TPlatform& FPlatform;
     QString FDataFolder;

@@ -8,8 +8,6 @@
 
 namespace tw {
 
-constexpr TColor clNone = 0x1FFFFFFF;
-
 class THSColorPicker : public TCustomControl {
     Q_OBJECT
 public:

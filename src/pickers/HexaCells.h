@@ -10,9 +10,6 @@
 
 namespace tw {
 
-// Returned for "no colour" (no cell under the pointer, no cell selected).
-constexpr TColor clNone = 0x1FFFFFFF;
-
 // Left/top inclusive, right/bottom exclusive, as the picker's hit tests count them.
 struct TIntRect {
     int Left = 0;

@@ -23,6 +23,8 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
+// "No colour": no cell or point under the pointer, nothing selected.
+constexpr TColor clNone = 0x1FFFFFFF;
 // System colours have fixed values here: the window must look the same on every desktop theme.
 constexpr TColor clBtnFace = 0xF0F0F0;
 constexpr TColor clBtnShadow = 0xA0A0A0;

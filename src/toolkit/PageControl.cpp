@@ -33,4 +33,10 @@ QWidget* TPageControl::AddPage(const QString& caption, TNotifyEvent onShow)
     return page;
 }
 
+void TPageControl::SetPageOnShow(int index, TNotifyEvent onShow)
+{
+    if (index >= 0 && index < int(FOnShow.size()))
+        FOnShow[size_t(index)] = std::move(onShow);
+}
+
 } // namespace tw

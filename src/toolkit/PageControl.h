@@ -15,6 +15,8 @@ public:
 
     // Adds a page and returns it; children of the page are placed at page coordinates.
     QWidget* AddPage(const QString& caption, TNotifyEvent onShow = {});
+    // The page's OnShow, for owners whose handlers need controls that exist only after the pages.
+    void SetPageOnShow(int index, TNotifyEvent onShow);
     int ActivePageIndex() const { return currentIndex(); }
     void SetActivePageIndex(int i) { setCurrentIndex(i); }
 

@@ -30,11 +30,11 @@ TEST_F(MainFormTest, SavedBoundsAreFittedToTheScreensAndSavedSo)
          "X=2000 Y=-150 Width=300 Height=500"},
         {"X=-100000\r\nHeight=28", {0, 150, 284, kLeast}, "X=0 Y=150 Width=284 Height=449"},
         {"Height=-5", {200, 150, 284, kLeast}, "X=200 Y=150 Width=284 Height=449"},
-        {"Width=2000000000", {200, 150, 3200, 463}, "X=200 Y=150 Width=3200 Height=463"},
+        {"Width=2000000000", {200, 150, 3200, 639}, "X=200 Y=150 Width=3200 Height=639"},
         {"X=0\r\nY=0\r\nWidth=2147483647\r\nHeight=2147483647",
          {0, 0, 3200, 1200},
          "X=0 Y=0 Width=3200 Height=1200"},
-        {"X=100\r\nY=900", {100, 337, 284, 463}, "X=100 Y=337 Width=284 Height=463"},
+        {"X=100\r\nY=900", {100, 161, 284, 639}, "X=100 Y=161 Width=284 Height=639"},
     };
     Platform.Screens = kTwoScreens;
     for (const Case& c : cases) {
