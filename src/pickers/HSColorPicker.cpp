@@ -232,18 +232,9 @@ void THSColorPicker::leaveEvent(QEvent* e)
 
 void THSColorPicker::ConfinePointer()
 {
-    if (!FPointer)
-        return;
-    FPointer->ClipCursor(QRect(mapToGlobal(QPoint(0, 0)), size()));
-    FPointerConfined = true;
+    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
-void THSColorPicker::ReleasePointer()
-{
-    if (!FPointer || !FPointerConfined)
-        return;
-    FPointerConfined = false;
-    FPointer->ReleaseCursor();
-}
+void THSColorPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

@@ -86,7 +86,7 @@ private:
     int FHintLuminance = 120;
     int FPlaneBuilds = 0;
     TPointer* FPointer = nullptr;
-    bool FPointerConfined = false;
+    TPointerClip FPointerClip;
 };
 
 } // namespace tw

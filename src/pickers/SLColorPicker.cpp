@@ -254,18 +254,9 @@ void TSLColorPicker::leaveEvent(QEvent* e)
 
 void TSLColorPicker::ConfinePointer()
 {
-    if (!FPointer)
-        return;
-    FPointer->ClipCursor(QRect(mapToGlobal(QPoint(0, 0)), size()));
-    FPointerConfined = true;
+    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
-void TSLColorPicker::ReleasePointer()
-{
-    if (!FPointer || !FPointerConfined)
-        return;
-    FPointerConfined = false;
-    FPointer->ReleaseCursor();
-}
+void TSLColorPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

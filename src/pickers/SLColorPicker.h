@@ -79,7 +79,7 @@ private:
     QImage FPlane;
     int FPlaneBuilds = 0;
     TPointer* FPointer = nullptr;
-    bool FPointerConfined = false;
+    TPointerClip FPointerClip;
 };
 
 } // namespace tw

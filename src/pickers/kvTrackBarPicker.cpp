@@ -298,18 +298,9 @@ void TkvTrackBarPicker::hideEvent(QHideEvent* e)
 
 void TkvTrackBarPicker::ConfinePointer()
 {
-    if (!FPointer)
-        return;
-    FPointer->ClipCursor(QRect(mapToGlobal(QPoint(0, 0)), size()));
-    FPointerConfined = true;
+    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
-void TkvTrackBarPicker::ReleasePointer()
-{
-    if (!FPointer || !FPointerConfined)
-        return;
-    FPointerConfined = false;
-    FPointer->ReleaseCursor();
-}
+void TkvTrackBarPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

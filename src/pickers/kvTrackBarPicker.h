@@ -113,7 +113,7 @@ private:
     bool FNewArrowStyle = false;
     bool FHandleAllocated = false;
     TPointer* FPointer = nullptr;
-    bool FPointerConfined = false;
+    TPointerClip FPointerClip;
 };
 
 } // namespace tw

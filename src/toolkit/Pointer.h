@@ -3,6 +3,7 @@
 // layer implements them; controls receive them from their owner, so no control reaches the screen itself.
 #include <QPoint>
 #include <QRect>
+#include <utility>
 
 namespace tw {
 
@@ -14,6 +15,27 @@ public:
     // Keep the pointer inside a screen rectangle until ReleaseCursor.
     virtual void ClipCursor(const QRect& screenRect) = 0;
     virtual void ReleaseCursor() = 0;
+};
+
+// A control's confinement of the pointer while its button is held: released once, and to the pointer
+// that confined it.
+class TPointerClip {
+public:
+    void Confine(TPointer* pointer, const QRect& screenRect)
+    {
+        if (!pointer)
+            return;
+        FConfinedBy = pointer;
+        pointer->ClipCursor(screenRect);
+    }
+    void Release()
+    {
+        if (TPointer* pointer = std::exchange(FConfinedBy, nullptr))
+            pointer->ReleaseCursor();
+    }
+
+private:
+    TPointer* FConfinedBy = nullptr;
 };
 
 } // namespace tw
