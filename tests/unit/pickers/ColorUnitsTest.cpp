@@ -1,6 +1,7 @@
 #include "pickers/HTMLColors.h"
 #include "pickers/RGBHSLUtils.h"
 #include "pickers/RGBHSVUtils.h"
+#include "support/HSLRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,6 @@ namespace tw {
 namespace {
 
 using Triple3 = std::array<int, 3>;
-
-// The ranges are program-wide: every test states the ones it needs and puts the old ones back.
-class HSLRanges {
-public:
-    HSLRanges(int hue, int sat, int lum) : FOld{HueRange, SaturationRange, LuminanceRange}
-    {
-        HueRange = hue;
-        SaturationRange = sat;
-        LuminanceRange = lum;
-    }
-    ~HSLRanges()
-    {
-        HueRange = FOld[0];
-        SaturationRange = FOld[1];
-        LuminanceRange = FOld[2];
-    }
-
-private:
-    Triple3 FOld;
-};
 
 Triple3 Channels(TColor c) { return {RedByte(c), GreenByte(c), BlueByte(c)}; }
 Triple3 Channels(const RGBTRIPLE& t) { return {t.rgbtRed, t.rgbtGreen, t.rgbtBlue}; }

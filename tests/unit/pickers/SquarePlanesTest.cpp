@@ -1,6 +1,7 @@
 // The planes, marker points, point colours and composite layout of the square pickers.
 #include "pickers/SquarePlanes.h"
 #include "pickers/RGBHSLUtils.h"
+#include "support/HSLRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,6 @@ namespace tw {
 namespace {
 
 using Triple3 = std::array<int, 3>;
-
-// The ranges are program-wide: every test states the ones it needs and puts the old ones back.
-class HSLRanges {
-public:
-    HSLRanges(int hue, int sat, int lum) : FOld{HueRange, SaturationRange, LuminanceRange}
-    {
-        HueRange = hue;
-        SaturationRange = sat;
-        LuminanceRange = lum;
-    }
-    ~HSLRanges()
-    {
-        HueRange = FOld[0];
-        SaturationRange = FOld[1];
-        LuminanceRange = FOld[2];
-    }
-
-private:
-    Triple3 FOld;
-};
 
 Triple3 Rgb(QRgb p) { return {qRed(p), qGreen(p), qBlue(p)}; }
 

@@ -4,6 +4,7 @@
 #include "SliderTestSupport.h"
 
 #include "pickers/RGBHSLUtils.h"
+#include "support/HSLRanges.h"
 #include "toolkit/CustomControl.h"
 
 #include <QMouseEvent>
@@ -11,29 +12,8 @@
 #include <optional>
 
 namespace tw::testing_support {
-
-// The ranges are program-wide and a saturation/brightness square changes them: each test states the
-// ones it starts with and puts the old ones back.
-class HSLRanges {
-public:
-    HSLRanges(int hue, int sat, int lum) : FOld{HueRange, SaturationRange, LuminanceRange}
-    {
-        HueRange = hue;
-        SaturationRange = sat;
-        LuminanceRange = lum;
-    }
-    ~HSLRanges()
-    {
-        HueRange = FOld[0];
-        SaturationRange = FOld[1];
-        LuminanceRange = FOld[2];
-    }
-    HSLRanges(const HSLRanges&) = delete;
-    HSLRanges& operator=(const HSLRanges&) = delete;
-
-private:
-    std::array<int, 3> FOld;
-};
+// A saturation/brightness square changes the program-wide ranges: each test states the ones it starts with.
+using tw::HSLRanges;
 
 // One mouse event at a client point, with the buttons held after it.
 inline void Mouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint p,
