@@ -16,15 +16,13 @@ namespace {
 
 // Blanks and control characters only: Unicode's wider idea of white space would eat Latin-1 bytes
 // such as $A0 and $85 at the ends of a value, and those must survive a save.
-QString TrimBlanks(const QString& s)
+QByteArrayView TrimBlanks(QByteArrayView s)
 {
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first].unicode() <= 0x20)
-        ++first;
-    while (last > first && s[last - 1].unicode() <= 0x20)
-        --last;
-    return s.mid(first, last - first);
+    while (!s.isEmpty() && static_cast<unsigned char>(s.front()) <= 0x20)
+        s = s.sliced(1);
+    while (!s.isEmpty() && static_cast<unsigned char>(s.back()) <= 0x20)
+        s.chop(1);
+    return s;
 }
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -61,16 +59,20 @@ void TMemIniFile::Load(const QByteArray& text)
     // An index, not a pointer: a new section may move the others.
     std::size_t current = 0;
     bool inSection = false;
-    // CR LF, LF and a lone CR (as old Mac editors write) all end a line.
-    QByteArray lines = text;
-    lines.replace("\r\n", "\n").replace('\r', '\n');
-    for (const QByteArray& raw : lines.split('\n')) {
-        // Taken as Latin-1 so that every byte maps to one character and back.
-        const QString line = TrimBlanks(QString::fromLatin1(raw));
-        if (line.isEmpty() || line.startsWith(u';'))
+    QByteArrayView rest(text);
+    while (!rest.isEmpty()) {
+        // CR LF, LF and a lone CR (as old Mac editors write) all end a line.
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
+            ++end;
+        const QByteArrayView line = TrimBlanks(rest.first(end));
+        rest = rest.sliced(end < rest.size() ? end + 1 : end);
+        // Bytes are taken as Latin-1 so that every byte maps to one character and back.
+        if (line.isEmpty() || line.front() == ';')
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-            const TSection& section = SectionForWrite(TrimBlanks(line.mid(1, line.size() - 2)));
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            const TSection& section =
+                SectionForWrite(QString::fromLatin1(TrimBlanks(line.sliced(1, line.size() - 2))));
             current = static_cast<std::size_t>(&section - FSections.data());
             inSection = true;
             continue;
@@ -78,27 +80,27 @@ void TMemIniFile::Load(const QByteArray& text)
         if (!inSection)
             continue;
         std::vector<TEntry>& entries = FSections[current].Entries;
-        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype eq = line.indexOf('=');
         if (eq < 0)
-            entries.push_back({line, QString(), false});
+            entries.push_back({QString::fromLatin1(line), QString(), false});
         else
-            entries.push_back({TrimBlanks(line.left(eq)), TrimBlanks(line.mid(eq + 1)), true});
+            entries.push_back({QString::fromLatin1(TrimBlanks(line.first(eq))),
+                               QString::fromLatin1(TrimBlanks(line.sliced(eq + 1))), true});
     }
 }
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& name) const
 {
-    for (const TSection& section : FSections)
-        if (SameName(section.Name, name))
-            return &section;
-    return nullptr;
+    const auto found = FSectionIndex.constFind(name.toCaseFolded());
+    return found == FSectionIndex.cend() ? nullptr : &FSections[*found];
 }
 
 TMemIniFile::TSection& TMemIniFile::SectionForWrite(const QString& name)
 {
-    for (TSection& section : FSections)
-        if (SameName(section.Name, name))
-            return section;
+    const QString key = name.toCaseFolded();
+    if (const auto found = FSectionIndex.constFind(key); found != FSectionIndex.cend())
+        return FSections[*found];
+    FSectionIndex.insert(key, FSections.size());
     FSections.push_back({name, {}});
     return FSections.back();
 }
@@ -160,18 +162,23 @@ void TMemIniFile::WriteBool(const QString& section, const QString& ident, bool v
 
 QByteArray TMemIniFile::Text() const
 {
-    QString text;
+    QByteArray text;
+    const auto put = [&text](const QString& s) { text += s.toLatin1(); };
     for (const TSection& section : FSections) {
-        text += u'[' + section.Name + QStringLiteral("]\r\n");
+        text += '[';
+        put(section.Name);
+        text += "]\r\n";
         for (const TEntry& entry : section.Entries) {
-            text += entry.Key;
-            if (entry.HasValue)
-                text += u'=' + entry.Value;
-            text += QStringLiteral("\r\n");
+            put(entry.Key);
+            if (entry.HasValue) {
+                text += '=';
+                put(entry.Value);
+            }
+            text += "\r\n";
         }
-        text += QStringLiteral("\r\n");
+        text += "\r\n";
     }
-    return text.toLatin1();
+    return text;
 }
 
 void TMemIniFile::UpdateFile(const TFileSystem& fs) const

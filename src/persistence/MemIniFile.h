@@ -3,6 +3,7 @@
 // section and key it read is written back, known or not, in the order first read or created.
 #include "persistence/FileSystem.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,8 @@ private:
 
     QString FFileName;
     std::vector<TSection> FSections;
+    // Section positions by case-folded name, so that a file of many sections loads in linear time.
+    QHash<QString, std::size_t> FSectionIndex;
     bool FUnreadable = false;
 };
 

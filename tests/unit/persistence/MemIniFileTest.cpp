@@ -36,7 +36,9 @@ TEST_F(IniTest, ReadingRules)
                                  "Title=a=b\r\n"
                                  "=no key\r\n"
                                  "[Other]\r\n"
-                                 "Title=other\r\n");
+                                 "Title=other\r\n"
+                                 "[OPTIONS]\r\n"
+                                 "Later=joins the first\r\n");
     EXPECT_EQ(ini.ReadInteger("options", "WIDTH", 0), 300);    // names without regard to case
     EXPECT_EQ(ini.ReadString("Options", "Title", "-"), "a=b"); // the first "=" splits
     EXPECT_EQ(ini.ReadString("Options", "", "-"), "no key");
@@ -44,6 +46,10 @@ TEST_F(IniTest, ReadingRules)
     EXPECT_EQ(ini.ReadString("Options", "Stray", "-"), "-"); // before the first section
     EXPECT_EQ(ini.ReadString("Other", "Title", "-"), "other");
     EXPECT_EQ(ini.ReadString("Missing", "Title", "-"), "-");
+    // A section named again, in any case, continues the first one and is written once.
+    EXPECT_EQ(ini.ReadString("Options", "Later", "-"), "joins the first");
+    EXPECT_EQ(ini.Text().count("PTIONS]"), 0);
+    EXPECT_EQ(ini.Text().count("[Options]"), 1);
 }
 
 TEST_F(IniTest, LoneCarriageReturnsMixedLineEndsAndAFinalLineWithoutOneAllEndLines)
