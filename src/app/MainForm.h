@@ -321,6 +321,19 @@ private:
     void SyncPicker(Picker& Mixer, TMixerSync& Last);
     TMixerSync FHexSync, FHSLSync, FSLHSync;
 
+    // What the last live readout showed. A tick that would show the same again skips the readout: its
+    // string and colour work is most of an idle tick. Anything else that writes to what the readout shows
+    // (a typed field, a chip coloured by a palette, the title taken back while minimised) breaks the match.
+    struct TShownReadout {
+        bool Valid = false;
+        TColor Color = clNone;
+        const QObject* Chip = nullptr;
+        TColor ChipColor = clNone;
+        QString Title;
+    };
+    bool ReadoutStillShown() const;
+    TShownReadout FShown;
+
     TPlatform& FPlatform;
     QString FDataFolder;
     bool FAligning = false;

@@ -20,10 +20,24 @@ QString Hex2(std::uint32_t v) { return IntToHex(std::int64_t(v), 2); }
 
 } // namespace
 
+bool TfrmMain::ReadoutStillShown() const
+{
+    if (!FShown.Valid || FShown.Color != pntMagnify->CurColor() || FShown.Chip != CurrentChip ||
+        FShown.ChipColor != CurrentChip->Color())
+        return false;
+    for (const TEdit* field : {txtDecR, txtDecG, txtDecB, txtDecRGB, txtRGB, txtHue, txtSaturation, txtValue})
+        if (field->isModified())
+            return false;
+    const TApplication* app = Application();
+    return !app || app->Title() == FShown.Title;
+}
+
 void TfrmMain::UpdateColorReadout(bool Force)
 {
     // 1. A grabbed chip keeps what the last forced readout showed.
     if (CurrentChip->Tag() != 0 && !Force)
+        return;
+    if (!Force && ReadoutStillShown())
         return;
     const std::uint32_t R = pntMagnify->Red(), G = pntMagnify->Green(), B = pntMagnify->Blue();
     const std::uint32_t C = pntMagnify->CurColor();
@@ -70,6 +84,14 @@ void TfrmMain::UpdateColorReadout(bool Force)
     lblYellow->SetCaption(IntToStr(Round(double(y) * 100.0)));
     lblMagenta->SetCaption(IntToStr(Round(double(m) * 100.0)));
     lblBlack->SetCaption(IntToStr(Round(double(k) * 100.0)));
+
+    // Only a live readout repeats itself tick after tick; a grabbed chip's may differ from the next live one.
+    FShown.Valid = CurrentChip->Tag() == 0;
+    FShown.Color = C;
+    FShown.Chip = CurrentChip;
+    FShown.ChipColor = CurrentChip->Color();
+    if (const TApplication* app = Application())
+        FShown.Title = app->Title();
 }
 
 } // namespace tw

@@ -16,6 +16,10 @@ namespace tw {
 
 class TPlatform : public TPointer {
 public:
+    // The pointer's position for a caller that asks at a steady rate, as the sampling tick does. It may be
+    // the answer to a question sent at the previous call, a tick old at most, so that the caller never
+    // waits for the display server; any other pointer call in between makes the next answer a fresh one.
+    virtual QPoint PolledCursorPos() { return CursorPos(); }
     // Copies the screen block `rect` (screen coordinates), every window included, into `into`, which is
     // (re)allocated as a Format_RGB32 image of rect's size when needed. What lies outside every screen
     // comes back black. Never fails for a block partly or wholly off screen.

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -121,20 +122,49 @@ void TX11Platform::DrainEvents()
 
 QPoint TX11Platform::CursorPos()
 {
+    DropPolledQuery();
     TReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(FConnection, xcb_query_pointer(FConnection, FRoot), nullptr));
-    if (!reply)
-        return {};
-    const QPoint at(reply->root_x, reply->root_y);
+    return reply ? Confined(QPoint(reply->root_x, reply->root_y)) : QPoint();
+}
+
+QPoint TX11Platform::PolledCursorPos()
+{
+    // An answer older than a few ticks (the timer was off, the window minimised) is no longer news.
+    constexpr auto stale = std::chrono::milliseconds(40);
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<QPoint> at;
+    if (FPolledQuery && now - FPolledAt < stale) {
+        xcb_query_pointer_cookie_t cookie{*FPolledQuery};
+        FPolledQuery.reset();
+        TReply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(FConnection, cookie, nullptr));
+        if (reply)
+            at = Confined(QPoint(reply->root_x, reply->root_y));
+    }
+    if (!at)
+        at = CursorPos();
+    FPolledQuery = xcb_query_pointer(FConnection, FRoot).sequence;
+    FPolledAt = now;
+    xcb_flush(FConnection);
+    return *at;
+}
+
+void TX11Platform::DropPolledQuery()
+{
+    if (FPolledQuery)
+        xcb_discard_reply(FConnection, *std::exchange(FPolledQuery, std::nullopt));
+}
+
+QPoint TX11Platform::Confined(QPoint at)
+{
     // Should the pointer have got out of its rectangle anyway (a server without barriers, a warp by
     // another program), the next read brings it back, as the desktop would.
-    if (!FClip.isEmpty() && !FClip.contains(at)) {
-        const QPoint inside(std::clamp(at.x(), FClip.left(), FClip.right()),
-                            std::clamp(at.y(), FClip.top(), FClip.bottom()));
-        SetCursorPos(inside);
-        return inside;
-    }
-    return at;
+    if (FClip.isEmpty() || FClip.contains(at))
+        return at;
+    const QPoint inside(std::clamp(at.x(), FClip.left(), FClip.right()),
+                        std::clamp(at.y(), FClip.top(), FClip.bottom()));
+    SetCursorPos(inside);
+    return inside;
 }
 
 void TX11Platform::SetCursorPos(QPoint p)
@@ -143,6 +173,7 @@ void TX11Platform::SetCursorPos(QPoint p)
         p.setX(std::clamp(p.x(), FClip.left(), FClip.right()));
         p.setY(std::clamp(p.y(), FClip.top(), FClip.bottom()));
     }
+    DropPolledQuery();
     xcb_warp_pointer(FConnection, XCB_NONE, FRoot, 0, 0, 0, 0, ToInt16(p.x()), ToInt16(p.y()));
     // Done when it returns, as the desktop's own call is: whoever reads the pointer next sees the move.
     Sync();

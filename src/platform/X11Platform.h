@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
@@ -26,6 +28,9 @@ public:
     // Root-window coordinates. While the pointer is confined and found outside its rectangle, it is
     // moved back inside first.
     QPoint CursorPos() override;
+    // The answer to the query sent at the previous call when that is recent (it has long arrived and
+    // is read without waiting), and a new query sent for the next call.
+    QPoint PolledCursorPos() override;
     // Clamped into the confining rectangle while there is one, as the pointer itself is. The pointer has
     // moved when it returns.
     void SetCursorPos(QPoint p) override;
@@ -55,6 +60,10 @@ public:
 private:
     TX11Platform(xcb_connection_t* connection, int screenNumber);
     void DrainEvents();
+    // Brings a pointer found outside the confining rectangle back inside.
+    QPoint Confined(QPoint at);
+    // Forgets the query sent ahead: the pointer may have moved since (a warp, a fresher read).
+    void DropPolledQuery();
     // Waits until the server has handled every request sent so far.
     void Sync();
     void CreateBarriers();
@@ -81,6 +90,9 @@ private:
     bool FCanConfine = false;
     QRect FClip;
     std::vector<std::uint32_t> FBarriers;
+    // The pointer query sent ahead by PolledCursorPos, and when.
+    std::optional<unsigned int> FPolledQuery;
+    std::chrono::steady_clock::time_point FPolledAt;
 
     std::uint32_t FNetWmIconName = 0;
     std::uint32_t FUtf8String = 0;

@@ -75,6 +75,8 @@ void TEdit::SetText(const QString& value)
 {
     if (value != text())
         setText(value);
+    else
+        setModified(false); // what the field shows is the program's again
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e)

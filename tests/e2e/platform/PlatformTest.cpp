@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -188,6 +189,23 @@ TEST_F(OnXvfb, X11PointerWarpAndQuery)
     EXPECT_EQ(PointerFromXdotool(Display()), QPoint(321, 234));
     twtest::RunWithDisplay(Display(), "xdotool", {"mousemove", "17", "19"});
     EXPECT_EQ(X11->CursorPos(), QPoint(17, 19));
+
+    // The polled read may answer with the query sent at the call before, never with anything older: a
+    // move by another program shows at the second call, our own warp and a fresh read at the first.
+    EXPECT_EQ(X11->PolledCursorPos(), QPoint(17, 19));
+    twtest::RunWithDisplay(Display(), "xdotool", {"mousemove", "40", "41"});
+    X11->PolledCursorPos();
+    EXPECT_EQ(X11->PolledCursorPos(), QPoint(40, 41));
+    X11->SetCursorPos(QPoint(50, 51));
+    EXPECT_EQ(X11->PolledCursorPos(), QPoint(50, 51));
+    EXPECT_EQ(X11->CursorPos(), QPoint(50, 51));
+    twtest::RunWithDisplay(Display(), "xdotool", {"mousemove", "60", "61"});
+    EXPECT_EQ(X11->CursorPos(), QPoint(60, 61));
+    EXPECT_EQ(X11->PolledCursorPos(), QPoint(60, 61));
+    // An answer left waiting past a few ticks is not used.
+    QThread::msleep(60);
+    twtest::RunWithDisplay(Display(), "xdotool", {"mousemove", "70", "71"});
+    EXPECT_EQ(X11->PolledCursorPos(), QPoint(70, 71));
 }
 
 TEST_F(OnXvfb, X11ConfinementHoldsThePointersOwnMotionUntilReleased)

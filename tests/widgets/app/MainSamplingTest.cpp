@@ -9,6 +9,8 @@
 #include "toolkit/Timer.h"
 
 #include <QPaintEvent>
+#include <QTest>
+#include <functional>
 #include <map>
 #include <ranges>
 
@@ -142,6 +144,33 @@ TEST_F(MainFormTest, AHundredStillTicksPaintNothing)
     Tick();
     QCoreApplication::processEvents();
     EXPECT_GT(counter.Total(), 0);
+}
+
+TEST_F(MainFormTest, AStillTickMendsWhateverElseChangedTheReadout)
+{
+    TfrmMain& f = Create();
+    Platform.Cursor = {40, 70};
+    Tick();
+    const QString caption = f.Caption(), hex = f.txtRGB->Text(), red = f.txtDecR->Text();
+    const TColor live = f.CurrentChip->Color();
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a field typed in", [&] { QTest::keyClicks(f.txtRGB, QStringLiteral("12")); }},
+        {"a number typed in", [&] { QTest::keyClicks(f.txtDecR, QStringLiteral("7")); }},
+        {"the chip coloured", [&] { f.CurrentChip->SetColor(clRed); }},
+        {"the title taken back", [&] { Application()->SetTitle(QStringLiteral("Tintwise")); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        Tick();
+        EXPECT_EQ(f.txtRGB->Text(), hex) << c.what;
+        EXPECT_EQ(f.txtDecR->Text(), red) << c.what;
+        EXPECT_EQ(f.CurrentChip->Color(), live) << c.what;
+        EXPECT_EQ(Application()->Title(), caption) << c.what;
+    }
 }
 
 // Which widgets a tick paints, by class and name.
