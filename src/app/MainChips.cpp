@@ -19,7 +19,8 @@ void TfrmMain::SelectChip(int Index)
     CurrentChip = ChipByIndex(Index);
     CurrentChip->SetBorderStyle(TStaticBorderStyle::sbsSingle);
     SampleCurrentColor();
-    UpdateColorReadout(true);
+    if (FReadoutHeld == 0)
+        UpdateColorReadout(true);
 }
 
 bool TfrmMain::IsChipGrabbed(int Index) const { return ChipByIndex(Index)->Tag() == 1; }
@@ -41,10 +42,13 @@ void TfrmMain::ToggleGrab() { SetGrabbed(CurrentChip->Tag() == 0); }
 
 void TfrmMain::ClearChips()
 {
-    for (int i = 1; i <= 16; ++i) {
-        SelectChip(i);
-        CurrentChip->SetColor(clWhite);
-        SetGrabbed(false);
+    {
+        const TReadoutHold hold(FReadoutHeld);
+        for (int i = 1; i <= 16; ++i) {
+            SelectChip(i);
+            CurrentChip->SetColor(clWhite);
+            SetGrabbed(false);
+        }
     }
     SelectChip(1);
 }

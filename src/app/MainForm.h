@@ -333,6 +333,16 @@ private:
     };
     bool ReadoutStillShown() const;
     TShownReadout FShown;
+    // While above 0, selecting a chip does not refresh the readout: a run of selections that fills the
+    // chips (clearing them, loading a palette) shows only where it ends.
+    int FReadoutHeld = 0;
+    struct TReadoutHold {
+        explicit TReadoutHold(int& Held) : FHeld(++Held) {}
+        ~TReadoutHold() { --FHeld; }
+        TReadoutHold(const TReadoutHold&) = delete;
+        TReadoutHold& operator=(const TReadoutHold&) = delete;
+        int& FHeld;
+    };
 
     TPlatform& FPlatform;
     QString FDataFolder;

@@ -81,21 +81,26 @@ void TfrmMain::FillPaletteList()
 
 void TfrmMain::LoadPalette()
 {
-    Guarded(*this, [&] {
-        ClearChips();
-        const QString selected = cboPalettes->Text();
-        for (const TPalette& palette : Document(PaletteDocument).Palettes()) {
-            if (palette.Name() != selected)
-                continue;
-            int k = 0;
-            palette.ReadColors([&](TColor color) {
-                SelectChip(++k);
-                CurrentChip->SetColor(color);
-                SetGrabbed(true);
-            });
-            SelectChip(1);
-        }
-    });
+    {
+        const TReadoutHold hold(FReadoutHeld);
+        Guarded(*this, [&] {
+            ClearChips();
+            const QString selected = cboPalettes->Text();
+            for (const TPalette& palette : Document(PaletteDocument).Palettes()) {
+                if (palette.Name() != selected)
+                    continue;
+                int k = 0;
+                palette.ReadColors([&](TColor color) {
+                    SelectChip(++k);
+                    CurrentChip->SetColor(color);
+                    SetGrabbed(true);
+                });
+            }
+        });
+    }
+    // The one readout of the loading, on chip 1: the palette's first colour, or the chip the clearing
+    // ended on when there was none (or the palettes could not be read).
+    SelectChip(1);
 }
 
 void TfrmMain::StorePalette()

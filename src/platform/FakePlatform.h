@@ -18,6 +18,7 @@ public:
     bool Foreground = true;
     QString Clipboard;
     QString TaskbarTitle;
+    int TaskbarTitles = 0; // number of SetTaskbarTitle calls
     QStringList OpenedUrls;
     QString Folder;
     std::vector<QRect> Screens; // the desktop's screens; none known when empty
@@ -33,7 +34,11 @@ public:
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     QString ClipboardText() override { return Clipboard; }
     void SetClipboardText(const QString& text) override { Clipboard = text; }
-    void SetTaskbarTitle(QWidget&, const QString& title) override { TaskbarTitle = title; }
+    void SetTaskbarTitle(QWidget&, const QString& title) override
+    {
+        TaskbarTitle = title;
+        ++TaskbarTitles;
+    }
     void OpenUrl(const QUrl& url) override { OpenedUrls << url.toString(); }
     QString ProgramFolder() override { return Folder; }
     std::vector<QRect> ScreenRects() override { return Screens; }

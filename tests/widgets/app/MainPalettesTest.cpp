@@ -77,10 +77,15 @@ TEST_F(PalettesTest, StartUpLoadsTheFirstPaletteIntoTheChips)
 TEST_F(PalettesTest, ChoosingAPaletteResetsTheChipsAndLoadsIt)
 {
     TfrmMain& f = Create(kTwoPalettes);
+    const int titles = Platform.TaskbarTitles;
     Choose(1);
     EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(0, 0, 255)}));
     EXPECT_EQ(f.ChipByIndex(2)->Color(), clWhite);
     EXPECT_EQ(f.CurrentChip, f.ChipByIndex(1));
+    // The readout shows where the loading ended, and nothing of the chips it passed on the way.
+    EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - 0000FF"));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("0000FF"));
+    EXPECT_EQ(Platform.TaskbarTitles - titles, 1);
 }
 
 TEST_F(PalettesTest, WithoutAReadableFileTheListShowsTheErrorAndTheFileIsNeverWritten)
