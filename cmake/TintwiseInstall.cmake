@@ -18,6 +18,7 @@ target_compile_definitions(Tintwise PRIVATE
 set(icon_svg ${PROJECT_SOURCE_DIR}/data/${TINTWISE_APP_ID}.svg)
 find_program(RSVG_CONVERT rsvg-convert)
 set(icon_pngs)
+set(window_icon_pngs)
 if(RSVG_CONVERT)
     foreach(size ${TINTWISE_ICON_SIZES})
         set(png ${PROJECT_BINARY_DIR}/icons/${size}.png)
@@ -27,11 +28,19 @@ if(RSVG_CONVERT)
             DEPENDS ${icon_svg}
             COMMENT "Rendering the ${size} pixel icon")
         list(APPEND icon_pngs ${png})
+        if(size LESS_EQUAL 64)
+            list(APPEND window_icon_pngs ${png})
+        endif()
         install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
                 RENAME ${TINTWISE_APP_ID}.png)
     endforeach()
-    # The window shows the same icon, from the program's own resources.
-    qt_add_resources(Tintwise tintwise_icons PREFIX /icons BASE ${PROJECT_BINARY_DIR}/icons FILES ${icon_pngs})
+    # The window shows the same icon, from the program's own resources, in the sizes title bars and task
+    # bars draw: the large ones come from the installed theme, and would only cost the start converting
+    # and sending them to the X server.
+    qt_add_resources(Tintwise tintwise_icons PREFIX /icons BASE ${PROJECT_BINARY_DIR}/icons
+                     FILES ${window_icon_pngs})
+    # Every size is rendered with the build, for the installation.
+    add_custom_target(tintwise_icon_files ALL DEPENDS ${icon_pngs})
 else()
     message(WARNING "rsvg-convert not found (librsvg2-bin): only the scalable icon is installed")
 endif()

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 namespace tw {
@@ -135,9 +136,14 @@ QPoint TX11Platform::PolledCursorPos()
     const auto now = std::chrono::steady_clock::now();
     std::optional<QPoint> at;
     if (FPolledQuery && now - FPolledAt < stale) {
-        xcb_query_pointer_cookie_t cookie{*FPolledQuery};
+        // The answer has long arrived: read it straight from the socket, without waiting on it first.
+        void* answer = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(FConnection, *FPolledQuery, &answer, &error) == 0)
+            answer = xcb_query_pointer_reply(FConnection, {*FPolledQuery}, &error);
         FPolledQuery.reset();
-        TReply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(FConnection, cookie, nullptr));
+        std::free(error);
+        TReply<xcb_query_pointer_reply_t> reply(static_cast<xcb_query_pointer_reply_t*>(answer));
         if (reply)
             at = Confined(QPoint(reply->root_x, reply->root_y));
     }

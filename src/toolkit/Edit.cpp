@@ -1,7 +1,12 @@
 #include "toolkit/Edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QValidator>
 
 namespace tw {
@@ -73,10 +78,127 @@ void TEdit::SetMaxLength(int value)
 
 void TEdit::SetText(const QString& value)
 {
-    if (value != text())
-        setText(value);
-    else
+    if (value == text()) {
         setModified(false); // what the field shows is the program's again
+        return;
+    }
+    // A field in use, or read by assistive technology, takes the text at once.
+    if (hasFocus() || QAccessible::isActive()) {
+        FDeferred = false;
+        setText(value);
+        return;
+    }
+    FShown = value;
+    FDeferred = true;
+    setModified(false);
+    update();
+}
+
+void TEdit::selectAll()
+{
+    Commit();
+    QLineEdit::selectAll();
+}
+
+void TEdit::Commit()
+{
+    if (FDeferred) {
+        FDeferred = false;
+        setText(FShown);
+    }
+}
+
+bool TEdit::event(QEvent* e)
+{
+    // Events that only show, place or restyle the field leave the text deferred; any other (the focus, a
+    // key, the mouse, input methods, a context menu, dragging) needs the line edit to hold it.
+    switch (e->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::ToolTip:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ParentChange:
+    case QEvent::ParentAboutToChange:
+    case QEvent::ZOrderChange:
+    case QEvent::LayoutRequest:
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::DeferredDelete: break;
+    default: Commit();
+    }
+    return QLineEdit::event(e);
+}
+
+void TEdit::paintEvent(QPaintEvent* e)
+{
+    if (FDeferred && PaintDeferred())
+        return;
+    Commit();
+    QLineEdit::paintEvent(e);
+}
+
+bool TEdit::PaintDeferred()
+{
+    // Without the focus the field shows no caret and no selection: it is its panel and its text. The
+    // panel is drawn once and kept; the text is laid out and drawn where the line edit puts it.
+    const QWidget* parent = parentWidget();
+    if (!parent || echoMode() != Normal || !inputMask().isEmpty() || FShown.isEmpty() ||
+        (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft || layoutDirection() != Qt::LeftToRight)
+        return false;
+    QTextLayout layout(FShown, font());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+
+    // The line edit's contents, less a margin of 2 each side, with the text line centred on the font.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();
+    const QFontMetrics fm = fontMetrics();
+    constexpr int horizontalMargin = 2;
+    const QRect line(r.x() + horizontalMargin, r.y() + (r.height() - fm.height() + 1) / 2,
+                     r.width() - 2 * horizontalMargin, fm.height());
+    // A text wider than the field scrolls with the caret: that is the line edit's to paint.
+    if (qRound(textLine.naturalTextWidth()) + 1 > line.width())
+        return false;
+
+    const QColor under = parent->palette().color(parent->backgroundRole());
+    const TPanelKey key{size(), int(panel.state), palette().cacheKey(), under.rgba()};
+    if (FPanel.isNull() || !(FPanelKey == key)) {
+        FPanel = QPixmap(size());
+        FPanel.fill(under);
+        QPainter p(&FPanel);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+        FPanelKey = key;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, FPanel);
+    p.setClipRect(r);
+    p.setPen(palette().color(QPalette::Text));
+    // The line edit stands its text line on the line's rounded ascent.
+    textLine.draw(&p, QPointF(line.x(), line.y() - (qRound(textLine.ascent()) - fm.ascent())));
+    return true;
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e)

@@ -230,3 +230,51 @@ TEST_F(EntryTest, TheSwatchesAskForAColour)
 }
 
 } // namespace twtest
+
+namespace twtest {
+
+TEST_F(EntryTest, AFieldWithoutTheFocusLooksAsTheLineEditWouldPaintItAndHandsItsTextOverWhenUsed)
+{
+    // The readout's fields paint a new text themselves while they have no focus; a plain line edit set up
+    // the same way beside them is the measure of what they must look like.
+    TfrmMain& f = Create(kNoPalettes);
+    const auto rendered = [](QWidget& w) {
+        const QWidget* parent = w.parentWidget();
+        QImage image(w.size(), QImage::Format_RGB32);
+        image.fill(parent->palette().color(parent->backgroundRole()));
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return image;
+    };
+    for (TEdit* field : {f.txtRGB, f.txtDecRGB, f.txtDecR, f.txtHue}) {
+        QLineEdit plain(field->parentWidget());
+        plain.setGeometry(field->geometry());
+        plain.setFont(field->font());
+        plain.setPalette(field->palette());
+        plain.setTextMargins(field->textMargins());
+        plain.setContentsMargins(field->contentsMargins());
+        for (const char* text :
+             {"0", "7", "99", "255", "360", "16777215", "A0B1C2", "FFFFFF", "1l|W", "WWWWWWWWWW"}) {
+            field->SetText(QString::fromLatin1(text));
+            plain.setText(field->Text());
+            ASSERT_FALSE(field->hasFocus());
+            EXPECT_EQ(field->Text(), QString::fromLatin1(text));
+            EXPECT_EQ(rendered(*field), rendered(plain)) << text;
+        }
+    }
+
+    // Whatever needs the line edit finds the text in it: the focus, a selection, a key.
+    f.txtRGB->SetText(QStringLiteral("123456"));
+    f.txtRGB->setFocus();
+    EXPECT_EQ(static_cast<QLineEdit*>(f.txtRGB)->text(), QStringLiteral("123456"));
+    f.txtDecR->SetText(QStringLiteral("42"));
+    f.txtDecR->selectAll();
+    EXPECT_EQ(f.txtDecR->selectedText(), QStringLiteral("42"));
+    TEdit field(f.txtDecG->parentWidget());
+    field.SetText(QStringLiteral("17"));
+    QTest::keyClick(&field, Qt::Key_End);
+    QTest::keyClicks(&field, QStringLiteral("3"));
+    EXPECT_EQ(static_cast<QLineEdit&>(field).text(), QStringLiteral("173"));
+    EXPECT_EQ(field.Text(), QStringLiteral("173"));
+}
+
+} // namespace twtest
