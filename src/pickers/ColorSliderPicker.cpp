@@ -3,6 +3,8 @@
 #include "pickers/RGBHSLUtils.h"
 #include "pickers/RGBHSVUtils.h"
 
+#include <utility>
+
 namespace tw {
 
 namespace {
@@ -51,6 +53,8 @@ void TColorSliderPicker::SetLevel(TSliderComponent Which, int value)
     FLevels[Which] = value;
     if (Which == FKind.Own)
         FArrowOffset = OffsetOfValue(value);
+    else if (FGradientHeld)
+        FGradientStale = true;
     else
         CreateGradient();
     Changed();
@@ -67,9 +71,13 @@ void TColorSliderPicker::SetSelectedColor(TColor value)
         HSVFromRGB(RedByte(value), GreenByte(value), BlueByte(value), h, s, v);
     {
         const TNotifyHold hold(*this);
+        FGradientHeld = true;
         SetLevel(scHue, h);
         SetLevel(scSaturation, s);
         SetLevel(scValue, v);
+        FGradientHeld = false;
+        if (std::exchange(FGradientStale, false))
+            CreateGradient();
     }
     DoChange();
 }

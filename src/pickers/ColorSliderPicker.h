@@ -68,6 +68,10 @@ private:
     std::array<int, 3> FLevels{};
     QImage FGradient;
     int FGradientBuilds = 0;
+    // While a whole colour is set, its fixed components change one after another: the gradient is built
+    // once, for all of them.
+    bool FGradientHeld = false;
+    bool FGradientStale = false;
 };
 
 } // namespace tw

@@ -116,6 +116,16 @@ TEST(SliderPickers, GradientsFollowTheFixedComponentsInEitherLayout)
         l.SetHue(80);
         ExpectGradient(l.Gradient(), layout, 240, [](int i) { return ColorFromHSL(80, 240, 240 - i); });
     }
+    // A whole colour changes both fixed components, and the gradient is built once for them.
+    {
+        TVColorPicker v;
+        const int builds = v.GradientBuilds();
+        v.SetSelectedColor(RGB(20, 40, 200));
+        int hue = 0, sat = 0, val = 0;
+        HSVFromRGB(20, 40, 200, hue, sat, val);
+        EXPECT_EQ(v.GradientBuilds(), builds + 1);
+        ExpectGradient(v.Gradient(), lyVertical, 255, [&](int i) { return ColorFromHSV(hue, sat, 255 - i); });
+    }
     // Spot checks of the directions: hue grows along the strip, value shrinks.
     THColorPicker h;
     EXPECT_EQ(FromQRgb(h.Gradient().pixel(120, 0)), clLime);
