@@ -3,7 +3,6 @@
 // measured in the same run; the run fails if a paint computes the cells.
 #include "pickers/HexaColorPicker.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -106,14 +105,3 @@ void BM_PerBuild(benchmark::State& state)
 BENCHMARK(BM_PerBuild)->Name("Hexa/PerBuild");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,11 +6,11 @@
 #include "pickers/SColorPicker.h"
 #include "pickers/VColorPicker.h"
 
-#include <QApplication>
+#include "PaintPerRebuild.h"
+
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -62,49 +62,17 @@ void BM_Paint26x143(benchmark::State& state)
 BENCHMARK(BM_Paint26x143<THColorPicker>)->Name("Paint26x143/Hue");
 BENCHMARK(BM_Paint26x143<TVColorPicker>)->Name("Paint26x143/Value");
 
-// Paint and rebuild of the same slider, alternating in blocks so both see the same machine state. The
-// run fails if a paint rebuilds the gradient.
+// Paint and rebuild of the same slider. The run fails if a paint rebuilds the gradient.
 template <typename T>
 void BM_PaintPerRebuild(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int Block = 64;
     T w;
     ConfigureMixerSlider(w);
-    QImage target(w.size(), QImage::Format_RGB32);
-    Clock::duration paint{}, rebuild{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < Block; ++i)
-            w.CreateGradient();
-        const auto t1 = Clock::now();
-        const int builds = w.GradientBuilds();
-        for (int i = 0; i < Block; ++i)
-            w.render(&target);
-        const auto t2 = Clock::now();
-        if (w.GradientBuilds() != builds) {
-            state.SkipWithError("a paint rebuilt the gradient");
-            break;
-        }
-        rebuild += t1 - t0;
-        paint += t2 - t1;
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    if (rebuild.count() > 0)
-        state.counters["paint_per_rebuild"] = double(paint.count()) / double(rebuild.count());
+    MeasurePaintPerRebuild(
+        state, w, 64, [&] { w.CreateGradient(); }, [&] { return w.GradientBuilds(); },
+        "a paint rebuilt the gradient");
 }
 BENCHMARK(BM_PaintPerRebuild<THColorPicker>)->Name("PaintPerRebuild/Hue26x143");
 BENCHMARK(BM_PaintPerRebuild<TVColorPicker>)->Name("PaintPerRebuild/Value26x143");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,8 @@
 #include "pickers/SLHColorPicker.h"
 #include "pickers/SquarePlanes.h"
 
-#include <QApplication>
+#include "PaintPerRebuild.h"
+
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -118,49 +119,18 @@ void BM_CompositePaint(benchmark::State& state)
 BENCHMARK(BM_CompositePaint<THSLColorPicker>)->Name("CompositePaint/HSL169x143");
 BENCHMARK(BM_CompositePaint<TSLHColorPicker>)->Name("CompositePaint/SLH169x143");
 
-// Paint and plane rebuild of the same composite, alternating in blocks.
+// Paint and plane rebuild of the same composite. The run fails if a paint rebuilds the plane.
 template <typename T>
 void BM_PaintPerRebuild(benchmark::State& state)
 {
     T w;
     w.resize(169, 143);
     w.SetSelectedColor(RGB(200, 120, 40));
-    QImage target(w.size(), QImage::Format_RGB32);
-    w.render(&target);
-    Clock::duration paint{}, rebuild{};
     int n = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < Block; ++i)
-            Rebuild(w, ++n);
-        const auto t1 = Clock::now();
-        const int builds = PlaneBuilds(w);
-        for (int i = 0; i < Block; ++i)
-            w.render(&target);
-        const auto t2 = Clock::now();
-        if (PlaneBuilds(w) != builds) {
-            state.SkipWithError("a paint rebuilt the plane");
-            break;
-        }
-        rebuild += t1 - t0;
-        paint += t2 - t1;
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    if (rebuild.count() > 0)
-        state.counters["paint_per_rebuild"] = double(paint.count()) / double(rebuild.count());
+    MeasurePaintPerRebuild(
+        state, w, Block, [&] { Rebuild(w, ++n); }, [&] { return PlaneBuilds(w); }, "a paint rebuilt the plane");
 }
 BENCHMARK(BM_PaintPerRebuild<THSLColorPicker>)->Name("PaintPerRebuild/HSL169x143");
 BENCHMARK(BM_PaintPerRebuild<TSLHColorPicker>)->Name("PaintPerRebuild/SLH169x143");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
