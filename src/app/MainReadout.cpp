@@ -63,7 +63,7 @@ void TfrmMain::UpdateColorReadout(bool Force)
     if (windowTitle() != caption)
         setWindowTitle(caption);
     if (TApplication* app = Application())
-        app->SetTitle(QStringLiteral("Tintwise - ") + txtRGB->Text());
+        app->SetTitle(caption);
     // 11. The mixers.
     SyncMixers();
     // 12. CMYK, each figure stored as a 32-bit float.
