@@ -74,7 +74,8 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::CreateControls()
 {
-    setWindowTitle(QStringLiteral("Tintwise"));
+    FCaption = QStringLiteral("Tintwise");
+    setWindowTitle(FCaption);
     // Always on top of normal windows; fully opaque.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowOpacity(1.0);

@@ -68,7 +68,8 @@ public:
     void SetTop(int v);
     void SetWidth(int v);
     void SetHeight(int v);
-    QString Caption() const { return windowTitle(); }
+    // The caption the title bar shows (the widget's own windowTitle() may lag behind it, see TPlatform).
+    QString Caption() const { return FCaption; }
 
     // ---- the form's components ----
     TGroupBox* grpPalettes = nullptr;
@@ -333,6 +334,7 @@ private:
     };
     bool ReadoutStillShown() const;
     TShownReadout FShown;
+    QString FCaption;
     // While above 0, selecting a chip does not refresh the readout: a run of selections that fills the
     // chips (clearing them, loading a palette) shows only where it ends.
     int FReadoutHeld = 0;

@@ -60,8 +60,10 @@ void TfrmMain::UpdateColorReadout(bool Force)
     txtColorCurrent->SetFontColor(pntMagnify->DarkColor() ? clWhite : clBlack);
     // 10. Window caption and task-bar title.
     const QString caption = QStringLiteral("Tintwise - ") + txtRGB->Text();
-    if (windowTitle() != caption)
-        setWindowTitle(caption);
+    if (FCaption != caption) {
+        FCaption = caption;
+        FPlatform.SetWindowCaption(*this, caption);
+    }
     if (TApplication* app = Application())
         app->SetTitle(caption);
     // 11. The mixers.

@@ -8,9 +8,8 @@
 #include <QScreen>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 #include <vector>
-
-class QWidget;
 
 namespace tw {
 
@@ -28,6 +27,12 @@ public:
     virtual bool IsForegroundWindow(const QWidget& window) = 0;
     virtual QString ClipboardText() = 0;
     virtual void SetClipboardText(const QString& text) = 0;
+    // The caption in the title bar of `window`'s top-level window. An implementation may write it to the
+    // desktop without going through the widget, whose own windowTitle() then keeps an older caption.
+    virtual void SetWindowCaption(QWidget& window, const QString& caption)
+    {
+        window.window()->setWindowTitle(caption);
+    }
     // The task-bar title of a top-level window (shown for it while minimised, too).
     virtual void SetTaskbarTitle(QWidget& window, const QString& title) = 0;
     // Opens a web address with the desktop's browser; never through a shell command line.

@@ -1,5 +1,7 @@
 #include "platform/X11Platform.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -78,6 +80,7 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
             FConnection, xcb_xfixes_query_version(FConnection, 5, 0), nullptr));
         FCanConfine = version && version->major_version >= 5;
     }
+    FNetWmName = InternAtom("_NET_WM_NAME");
     FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
     FUtf8String = InternAtom("UTF8_STRING");
     xcb_flush(FConnection);
@@ -85,6 +88,7 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
 
 TX11Platform::~TX11Platform()
 {
+    QObject::disconnect(FIdleFlush);
     DestroyBarriers();
     xcb_disconnect(FConnection);
 }
@@ -104,6 +108,18 @@ std::uint32_t TX11Platform::InternAtom(const char* name)
 void TX11Platform::Sync()
 {
     std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+}
+
+void TX11Platform::FlushWhenIdle()
+{
+    // The platform is made before the application and its event loop: until there is one, flush now.
+    if (!FIdleFlush) {
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+            FIdleFlush = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock,
+                                          [c = FConnection] { xcb_flush(c); });
+        else
+            xcb_flush(FConnection);
+    }
 }
 
 void TX11Platform::DrainEvents()
@@ -151,7 +167,7 @@ QPoint TX11Platform::PolledCursorPos()
         at = CursorPos();
     FPolledQuery = xcb_query_pointer(FConnection, FRoot).sequence;
     FPolledAt = now;
-    xcb_flush(FConnection);
+    FlushWhenIdle();
     return *at;
 }
 
@@ -338,7 +354,31 @@ void TX11Platform::SetTaskbarTitle(QWidget& window, const QString& title)
                             std::uint32_t(utf8.size()), utf8.constData());
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
                         std::uint32_t(latin1.size()), latin1.constData());
-    xcb_flush(FConnection);
+    FlushWhenIdle();
+}
+
+void TX11Platform::SetWindowCaption(QWidget& window, const QString& caption)
+{
+    // The caption follows the pointer, a new one every tick. Qt's path converts each through Xlib's
+    // locale functions, asks for the widget's accessible name and flushes its connection; here it is two
+    // properties, sent with the tick's other requests. Latin-1 is what WM_NAME holds as a STRING, which
+    // is what Qt writes for such a caption too.
+    QWidget& top = *window.window();
+    const bool latin1 =
+        std::all_of(caption.cbegin(), caption.cend(), [](QChar ch) { return ch.unicode() < 0x100; });
+    if (!latin1 || !top.testAttribute(Qt::WA_WState_Created) || QAccessible::isActive() ||
+        FNetWmName == XCB_ATOM_NONE || FUtf8String == XCB_ATOM_NONE) {
+        top.setWindowTitle(caption);
+        return;
+    }
+    const auto w = static_cast<xcb_window_t>(top.winId());
+    const QByteArray utf8 = caption.toUtf8();
+    const QByteArray latin1Text = caption.toLatin1();
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, FNetWmName, FUtf8String, 8,
+                        std::uint32_t(utf8.size()), utf8.constData());
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(latin1Text.size()), latin1Text.constData());
+    FlushWhenIdle();
 }
 
 void TX11Platform::OpenUrl(const QUrl& url)

@@ -1,9 +1,11 @@
 #pragma once
 // The desktop on X11, spoken to over xcb on a connection of its own: one round trip to read the cursor,
-// one to copy a block of the screen, none to ask whether our window is in the foreground.
+// one to copy a block of the screen, none to ask whether our window is in the foreground. What needs no
+// answer (captions, the next pointer query) is sent together when the event loop goes idle.
 #include "platform/Platform.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <chrono>
@@ -45,6 +47,9 @@ public:
     bool IsForegroundWindow(const QWidget& window) override;
     QString ClipboardText() override;
     void SetClipboardText(const QString& text) override;
+    // _NET_WM_NAME and WM_NAME written directly for a Latin-1 caption of a created window; Qt's own
+    // path otherwise, and while assistive technology may read the widget's title.
+    void SetWindowCaption(QWidget& window, const QString& caption) override;
     // The icon name of the top-level window (_NET_WM_ICON_NAME and WM_ICON_NAME); nothing when unchanged.
     void SetTaskbarTitle(QWidget& window, const QString& title) override;
     // xdg-open with the address as its one argument; no shell.
@@ -66,6 +71,8 @@ private:
     void DropPolledQuery();
     // Waits until the server has handled every request sent so far.
     void Sync();
+    // Requests nobody waits on go out together when the event loop next goes idle (at once without one).
+    void FlushWhenIdle();
     void CreateBarriers();
     void DestroyBarriers();
     std::uint32_t InternAtom(const char* name);
@@ -94,6 +101,9 @@ private:
     std::optional<unsigned int> FPolledQuery;
     std::chrono::steady_clock::time_point FPolledAt;
 
+    QMetaObject::Connection FIdleFlush;
+
+    std::uint32_t FNetWmName = 0;
     std::uint32_t FNetWmIconName = 0;
     std::uint32_t FUtf8String = 0;
     unsigned long long FTitleWindow = 0;

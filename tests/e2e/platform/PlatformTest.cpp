@@ -322,6 +322,31 @@ TEST_F(OnXvfb, X11TaskbarTitleSetsBothIconNamesAndWritesNothingWhenUnchanged)
     EXPECT_EQ(Screen->Property(id, "WM_ICON_NAME"), QByteArray("Tintwise"));
 }
 
+TEST_F(OnXvfb, X11WindowCaptionWritesBothNamesAndLeavesTheRestToQt)
+{
+    QWidget w;
+    // Before the window exists there is nothing to write to: the widget keeps the caption for it.
+    X11->SetWindowCaption(w, "Tintwise - 123456");
+    EXPECT_EQ(w.windowTitle(), "Tintwise - 123456");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const std::uint32_t id = std::uint32_t(w.winId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Screen->Property(id, "WM_NAME") == "Tintwise - 123456"; }, 5000));
+
+    // A Latin-1 caption goes out on the platform's own connection, with its next round trip.
+    X11->SetWindowCaption(w, QString::fromUtf8("Tintwise - 00FF7F \u00e9"));
+    X11->CursorPos();
+    EXPECT_EQ(Screen->Property(id, "_NET_WM_NAME"), QByteArray("Tintwise - 00FF7F \xc3\xa9"));
+    EXPECT_EQ(Screen->Property(id, "WM_NAME"), QByteArray("Tintwise - 00FF7F \xe9"));
+    EXPECT_EQ(w.windowTitle(), "Tintwise - 123456");
+
+    // Anything else is Qt's to encode.
+    X11->SetWindowCaption(w, QString::fromUtf8("Tintwise \u2713"));
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Tintwise \u2713"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Screen->Property(id, "_NET_WM_NAME") == QByteArray("Tintwise \xe2\x9c\x93"); }, 5000));
+}
+
 TEST_F(OnXvfb, X11ClipboardIsServedToOtherProgramsAndReadFromThem)
 {
     X11->SetClipboardText("#12AB34");
