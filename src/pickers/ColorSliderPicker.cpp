@@ -53,10 +53,11 @@ void TColorSliderPicker::SetLevel(TSliderComponent Which, int value)
     FLevels[Which] = value;
     if (Which == FKind.Own)
         FArrowOffset = OffsetOfValue(value);
-    else if (FGradientHeld)
+    else {
         FGradientStale = true;
-    else
-        CreateGradient();
+        if (!FGradientHeld)
+            BuildStaleGradientIfShown();
+    }
     Changed();
 }
 
@@ -76,10 +77,29 @@ void TColorSliderPicker::SetSelectedColor(TColor value)
         SetLevel(scSaturation, s);
         SetLevel(scValue, v);
         FGradientHeld = false;
-        if (std::exchange(FGradientStale, false))
-            CreateGradient();
+        BuildStaleGradientIfShown();
     }
     DoChange();
+}
+
+void TColorSliderPicker::BuildStaleGradientIfShown()
+{
+    // A slider on a page that is not showing (the mixer follows the pointer on every page) builds its
+    // gradient when the page is shown, once, rather than at every change of colour.
+    if (FGradientStale && (isWindow() || isVisibleTo(window())))
+        BuildStaleGradient();
+}
+
+void TColorSliderPicker::BuildStaleGradient()
+{
+    if (std::exchange(FGradientStale, false))
+        CreateGradient();
+}
+
+void TColorSliderPicker::showEvent(QShowEvent* e)
+{
+    BuildStaleGradient();
+    TkvTrackBarPicker::showEvent(e);
 }
 
 void TColorSliderPicker::CreateGradient()
@@ -111,7 +131,10 @@ void TColorSliderPicker::PerformAction(int Action)
     const TSliderComponent own = FKind.Own;
     switch (Action) {
     case taResize: SetLevel(own, FLevels[own]); break;
-    case taPaint: DrawStrip(FGradient); break;
+    case taPaint:
+        BuildStaleGradient();
+        DrawStrip(FGradient);
+        break;
     case taMouseMove:
     case taMouseDown:
     case taMouseUp: FLevels[own] = ValueOfOffset(FArrowOffset); break;

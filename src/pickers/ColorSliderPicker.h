@@ -44,8 +44,12 @@ public:
     void CreateGradient();
     int OffsetOfValue(int V) const;
     int ValueOfOffset(int P) const;
-    // The gradient at its natural size and how often it has been built.
-    const QImage& Gradient() const { return FGradient; }
+    // The gradient at its natural size, brought up to date, and how often it has been built.
+    const QImage& Gradient()
+    {
+        BuildStaleGradient();
+        return FGradient;
+    }
     int GradientBuilds() const { return FGradientBuilds; }
 
 protected:
@@ -57,19 +61,22 @@ protected:
     void SetLevel(TSliderComponent Which, int value);
 
     void PerformAction(int Action) override;
+    void showEvent(QShowEvent* e) override;
     int ArrowPosOfValue() override;
     QString HintText() override;
 
 private:
     int MaxLevel(TSliderComponent Which) const;
     TColor ColorOf(const std::array<int, 3>& Levels) const;
+    void BuildStaleGradient();
+    void BuildStaleGradientIfShown();
 
     const TColorSliderKind FKind;
     std::array<int, 3> FLevels{};
     QImage FGradient;
     int FGradientBuilds = 0;
     // While a whole colour is set, its fixed components change one after another: the gradient is built
-    // once, for all of them.
+    // once, for all of them. A stale gradient is built when the slider shows.
     bool FGradientHeld = false;
     bool FGradientStale = false;
 };

@@ -162,6 +162,31 @@ TEST(SliderPickers, GradientIsRebuiltOnlyForAFixedComponent)
     EXPECT_EQ(changes.Changes, 4);
 }
 
+TEST(SliderPickers, ASliderOnAPageNotShowingBuildsItsGradientWhenShown)
+{
+    auto window = Shown(std::make_unique<QWidget>());
+    ASSERT_TRUE(window);
+    auto* page = new QWidget(window.get());
+    page->hide();
+    auto* v = new TVColorPicker(page);
+    const int builds = v->GradientBuilds();
+    for (TColor c : {RGB(20, 40, 200), RGB(200, 40, 20), RGB(90, 180, 60)})
+        v->SetSelectedColor(c);
+    v->SetHue(30);
+    EXPECT_EQ(v->GradientBuilds(), builds);
+
+    page->show();
+    Flush();
+    EXPECT_EQ(v->GradientBuilds(), builds + 1);
+    int hue = 0, sat = 0, val = 0;
+    HSVFromRGB(90, 180, 60, hue, sat, val);
+    ExpectGradient(v->Gradient(), lyVertical, 255, [&](int i) { return ColorFromHSV(30, sat, 255 - i); });
+    EXPECT_EQ(v->GradientBuilds(), builds + 1);
+    // Showing, the slider builds at each change again.
+    v->SetSaturation(10);
+    EXPECT_EQ(v->GradientBuilds(), builds + 2);
+}
+
 TEST(SliderPickers, SettingTheCurrentValueDoesNothingAtAll)
 {
     auto w = Shown(std::make_unique<THColorPicker>());
