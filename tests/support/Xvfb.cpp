@@ -28,6 +28,9 @@ XvfbServer::XvfbServer(int width, int height, const QString& extraArgs)
     if (FPid == 0) {
         close(fds[0]);
         QList<QByteArray> words{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+        // Without -noreset the server resets whenever its last client leaves (a test's xdotool between two
+        // steps), and a program connecting just then is turned away.
+        words << "-noreset";
         words += extra;
         std::vector<char*> argv;
         for (QByteArray& w : words)
