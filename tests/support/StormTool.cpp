@@ -3,6 +3,7 @@
 //   tintwise_storm_tool check <folder>      reads Tintwise.ini and palettes.xml there as the program does
 #include "persistence/MemIniFile.h"
 #include "persistence/PaletteDocument.h"
+#include "support/WindowClose.h"
 
 #include <QDir>
 #include <cstdio>
@@ -12,15 +13,6 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return atom;
-}
-
 int Close(xcb_window_t window)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -28,15 +20,7 @@ int Close(xcb_window_t window)
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = Atom(c, "WM_PROTOCOLS");
-    ev.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
-    ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    twtest::RequestClose(c, window);
     xcb_disconnect(c);
     return 0;
 }

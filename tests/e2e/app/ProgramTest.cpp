@@ -1,5 +1,6 @@
 // The real program on a private X server: real pixels under a real pointer, real keys, the real
 // clipboard, and the two files on disk after a close the way a window manager asks for it.
+#include "support/WindowClose.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
@@ -60,29 +61,9 @@ public:
     }
 
     // What a window manager sends when the user closes a window.
-    void RequestClose(xcb_window_t window)
-    {
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = window;
-        ev.type = Atom("WM_PROTOCOLS");
-        ev.data.data32[0] = Atom("WM_DELETE_WINDOW");
-        ev.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(FConnection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-        xcb_flush(FConnection);
-    }
+    void RequestClose(xcb_window_t window) { twtest::RequestClose(FConnection, window); }
 
 private:
-    xcb_atom_t Atom(const char* name)
-    {
-        auto* r = xcb_intern_atom_reply(
-            FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    }
-
     xcb_connection_t* FConnection;
     xcb_screen_t* FScreen;
 };

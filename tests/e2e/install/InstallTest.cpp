@@ -1,5 +1,6 @@
 // The program as a user gets it: installed into a prefix, or from the .deb, and started from a home
 // whose configuration folder is empty.
+#include "support/WindowClose.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -63,22 +63,7 @@ QStringList Tree(const QString& root)
 void RequestClose(const QString& display, xcb_window_t window)
 {
     xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = atom("WM_PROTOCOLS");
-    ev.data.data32[0] = atom("WM_DELETE_WINDOW");
-    ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    twtest::RequestClose(c, window);
     xcb_disconnect(c);
 }
 
