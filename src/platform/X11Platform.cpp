@@ -346,13 +346,18 @@ void TX11Platform::SetTaskbarTitle(QWidget& window, const QString& title)
         return;
     FTitleWindow = id;
     FTitle = title;
-    const QByteArray utf8 = title.toUtf8();
-    const QByteArray latin1 = title.toLatin1();
-    const auto w = static_cast<xcb_window_t>(id);
-    if (FNetWmIconName != XCB_ATOM_NONE && FUtf8String != XCB_ATOM_NONE)
-        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, FNetWmIconName, FUtf8String, 8,
+    WriteNames(static_cast<xcb_window_t>(id), FNetWmIconName, XCB_ATOM_WM_ICON_NAME, title);
+}
+
+void TX11Platform::WriteNames(std::uint32_t window, std::uint32_t utf8Name, std::uint32_t latin1Name,
+                              const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray latin1 = text.toLatin1();
+    if (utf8Name != XCB_ATOM_NONE && FUtf8String != XCB_ATOM_NONE)
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, utf8Name, FUtf8String, 8,
                             std::uint32_t(utf8.size()), utf8.constData());
-    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, latin1Name, XCB_ATOM_STRING, 8,
                         std::uint32_t(latin1.size()), latin1.constData());
     FlushWhenIdle();
 }
@@ -371,14 +376,7 @@ void TX11Platform::SetWindowCaption(QWidget& window, const QString& caption)
         top.setWindowTitle(caption);
         return;
     }
-    const auto w = static_cast<xcb_window_t>(top.winId());
-    const QByteArray utf8 = caption.toUtf8();
-    const QByteArray latin1Text = caption.toLatin1();
-    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, FNetWmName, FUtf8String, 8,
-                        std::uint32_t(utf8.size()), utf8.constData());
-    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        std::uint32_t(latin1Text.size()), latin1Text.constData());
-    FlushWhenIdle();
+    WriteNames(static_cast<xcb_window_t>(top.winId()), FNetWmName, XCB_ATOM_WM_NAME, caption);
 }
 
 void TX11Platform::OpenUrl(const QUrl& url)

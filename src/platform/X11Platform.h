@@ -73,6 +73,10 @@ private:
     void Sync();
     // Requests nobody waits on go out together when the event loop next goes idle (at once without one).
     void FlushWhenIdle();
+    // A name property pair of `window`: `text` in UTF-8 (when the server knows the atoms) and as a
+    // Latin-1 STRING.
+    void WriteNames(std::uint32_t window, std::uint32_t utf8Name, std::uint32_t latin1Name,
+                    const QString& text);
     void CreateBarriers();
     void DestroyBarriers();
     std::uint32_t InternAtom(const char* name);

@@ -185,7 +185,7 @@ bool TEdit::PaintDeferred()
 
     const QColor under = parent->palette().color(parent->backgroundRole());
     const TPanelKey key{size(), int(panel.state), palette().cacheKey(), under.rgba()};
-    if (FPanel.isNull() || !(FPanelKey == key)) {
+    if (FPanel.isNull() || FPanelKey != key) {
         FPanel = QPixmap(size());
         FPanel.fill(under);
         QPainter p(&FPanel);
