@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QToolTip>
 #include <cstdlib>
@@ -24,15 +25,6 @@ TMouseButton ButtonOf(Qt::MouseButton b)
     }
 }
 
-// Qt's tool tip window while it shows.
-QWidget* VisibleTipLabel()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("QTipLabel"))
-            return w;
-    return nullptr;
-}
-
 bool IsNavigationKey(std::uint16_t key)
 {
     return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_TAB ||
@@ -40,6 +32,20 @@ bool IsNavigationKey(std::uint16_t key)
 }
 
 } // namespace
+
+QWidget* VisibleToolTipWindow()
+{
+    // Found through public API only: a Qt release that shows tips some other way finds none here, and the
+    // tip then stays where Qt put it, just below and beside the asked point.
+    const QString text = QToolTip::text();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() != Qt::ToolTip)
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && label->text() == text)
+            return w;
+    }
+    return nullptr;
+}
 
 TCustomControl::TCustomControl(QWidget* parent) : QWidget(parent)
 {
@@ -165,7 +171,7 @@ bool TCustomControl::ShowHintAt(QPoint clientPos)
     QToolTip::showText(info.HintPos, info.HintStr, this, QRect(), info.HideTimeout);
     // Qt puts a tip below and beside the point it is given (clear of an arrow pointer); the hint belongs
     // exactly where the control asked for it.
-    if (QWidget* tip = VisibleTipLabel())
+    if (QWidget* tip = VisibleToolTipWindow())
         tip->move(info.HintPos);
     FHintShowing = info.ReshowTimeout > 0 && info.ReshowTimeout < 1000;
     FHintShownUntil = QDeadlineTimer(info.HideTimeout);

@@ -93,4 +93,7 @@ private:
     QPainter* FCanvas = nullptr;
 };
 
+// The window of the tool tip Qt shows at the moment, or nullptr.
+QWidget* VisibleToolTipWindow();
+
 } // namespace tw

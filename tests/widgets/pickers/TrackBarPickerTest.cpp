@@ -458,10 +458,8 @@ TEST_F(TrackBarPicker, AHintStandsExactlyWhereAskedAndStaysThroughAWheelNotch)
     QApplication::sendEvent(w.get(), &help);
     ASSERT_TRUE(QToolTip::isVisible());
     auto tipPos = [] {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->isVisible() && t->inherits("QTipLabel"))
-                return t->pos();
-        return QPoint(-1, -1);
+        const QWidget* tip = VisibleToolTipWindow();
+        return tip ? tip->pos() : QPoint(-1, -1);
     };
     // (W + 2, Y - 8) in client coordinates, on the screen.
     EXPECT_EQ(tipPos(), w->mapToGlobal(QPoint(w->width() + 2, 42)));
