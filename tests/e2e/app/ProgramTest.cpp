@@ -395,6 +395,34 @@ TEST_F(ProgramTest, EndingTheSessionSavesLikeAClose)
     }
 }
 
+// A save that waits (here for the user to read that palettes.xml is read-only) does not hold up the end
+// of a session: a second signal ends the program at once.
+TEST_F(ProgramTest, ASecondSignalDuringTheSavesEndsTheProgramAtOnce)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+    ASSERT_TRUE(QFile::setPermissions(Folder.filePath(QStringLiteral("palettes.xml")), QFile::ReadOwner));
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    Start();
+    Xdo({"key", "ctrl+g"});
+    QThread::msleep(300);
+    ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
+    // The message that the palettes could not be saved.
+    QElapsedTimer t;
+    t.start();
+    QString message;
+    while (message.isEmpty() && t.elapsed() < 10000) {
+        message =
+            Xdo({"search", "--all", "--pid", QString::number(Program.processId()), "--name", "^Tintwise$"});
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(message.isEmpty()) << "no message while saving";
+    EXPECT_EQ(Program.state(), QProcess::Running);
+    ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(Program.waitForFinished(5000));
+    EXPECT_EQ(Program.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+}
+
 // Two instances on one folder, each adding palettes in turn through the New button's dialog: after both
 // close, the file holds every palette of both.
 TEST_F(ProgramTest, TwoInstancesOnOneFolderKeepEachOthersPalettes)

@@ -227,6 +227,31 @@ TEST_F(SharedPalettesTest, TheSelectedPaletteChangedElsewhereReachesTheChipsWhen
     EXPECT_EQ(FilePalettes(), (QStringList{"Cool:#0000FF", "Warm:#00FF00"}));
 }
 
+// What a command that brings palettes in from elsewhere calls: they are added and saved with the same
+// merge, the list shows them, the selection and the chips stay.
+TEST_F(SharedPalettesTest, AddedPalettesAreSavedWithTheSameChecks)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    f.cboPalettes->SetItemIndex(1);
+    f.cboPalettesChange();
+    GrabFirstChip(RGB(7, 8, 9));
+    WriteElsewhere(kWithExternal, true);
+    f.AddPalettesAndSave(
+        {{QStringLiteral("Imported"), {RGB(255, 0, 0), RGB(0, 0, 1)}}, {QStringLiteral("Empty"), {}}});
+    EXPECT_EQ(FilePalettes(), (QStringList{"Cool:#0000FF", "Empty:", "External:#123456",
+                                           "Imported:#FF0000,#000001", "Warm:#FF8000,#FF0000"}));
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "External", "Imported", "Empty"}));
+    EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Cool"));
+    EXPECT_EQ(Grabbed(), std::vector<TColor>{RGB(7, 8, 9)});
+
+    // Without a change elsewhere the list still shows them.
+    f.AddPalettesAndSave({{QStringLiteral("Second"), {RGB(1, 1, 1)}}});
+    EXPECT_EQ(Items().last(), QStringLiteral("Second"));
+    EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Cool"));
+    EXPECT_TRUE(FilePalettes().contains(QStringLiteral("Second:#010101")));
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
 } // namespace
 
 } // namespace twtest
