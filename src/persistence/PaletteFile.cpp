@@ -112,8 +112,10 @@ TPaletteFile::TSaveOutcome TPaletteFile::Save(std::unique_ptr<TPaletteDocument>&
             qCInfo(lcFiles) << "palettes.xml was removed by another program; written anew:" << FFileName;
         if (!doc->CanRewrite()) {
             // Nothing to lose while the palettes are as the file has them.
-            if (doc->ChangedSinceLoad())
+            if (doc->ChangedSinceLoad()) {
+                qCInfo(lcFiles) << "palettes.xml is kept as it is:" << doc->KeptReason();
                 throw EPaletteKept(doc->KeptReason());
+            }
             return outcome;
         }
         const QByteArray written = doc->Save(FFileName, fs);
@@ -174,7 +176,15 @@ std::optional<TPaletteMergeResult> TPaletteFile::Refresh(std::unique_ptr<TPalett
     // The file as it now is becomes the common ground; renames made here stay pending until a write,
     // since the file still holds the old names.
     const TPaletteContents onDisk = ContentsOf(*fresh);
-    TPaletteMergeResult result = MergePalettes(FBase, *doc, Changes(selected, selectedColors), *fresh);
+    TPaletteMergeResult result;
+    try {
+        result = MergePalettes(FBase, *doc, Changes(selected, selectedColors), *fresh);
+    } catch (const EPaletteError& e) {
+        // The next save meets the same and says so; the list stays as it is until then.
+        qCInfo(lcFiles) << "palettes.xml changed on disk and cannot be merged; the list stays:"
+                        << e.Message();
+        return std::nullopt;
+    }
     FLastBytes = *disk;
     FBase = onDisk;
     doc = std::move(fresh);
