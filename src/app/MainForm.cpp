@@ -6,6 +6,7 @@
 #include "magnifier/Magnifier.h"
 #include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
+#include "persistence/PaletteFile.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
 #include "toolkit/Application.h"
@@ -16,6 +17,7 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Image.h"
 #include "toolkit/Label.h"
+#include "toolkit/Log.h"
 #include "toolkit/PageControl.h"
 #include "toolkit/Panel.h"
 #include "toolkit/SpeedButton.h"
@@ -28,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 namespace tw {
@@ -482,12 +485,16 @@ void TfrmMain::FormCreate()
             TogglePanel(image, false);
     UpdateSizeLimits();
     // 10. The palettes.
+    PaletteFile = std::make_unique<TPaletteFile>(PalettesFileName());
     try {
-        PaletteDocument = TPaletteDocument::LoadFromFile(PalettesFileName());
-    } catch (const std::exception&) {
+        PaletteDocument = PaletteFile->Load();
+    } catch (const std::exception& e) {
+        qCInfo(lcFiles) << "palettes.xml cannot be read:" << e.what();
         PaletteDocument.reset();
         ShowPaletteError();
     }
+    // Another program may change the file while this one runs.
+    WatchPalettes();
     // 11. The first palette into the chips (which makes chip 1 current).
     FillPaletteList();
     // Without palettes no chip was selected; select chip 1 so that the chip with the current mark is the
@@ -504,6 +511,13 @@ void TfrmMain::FormClose()
         return;
     FClosed = true;
     timTintwise->SetEnabled(false);
+    if (FPaletteRecheck)
+        FPaletteRecheck->stop();
+    SaveSession();
+}
+
+void TfrmMain::SaveSession()
+{
     StorePalette();
     SavePalettes();
     Options->X = Left();

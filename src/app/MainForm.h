@@ -11,6 +11,10 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
+
+class QFileSystemWatcher;
+class QTimer;
 
 namespace tw {
 
@@ -18,6 +22,9 @@ class TPlatform;
 class TMagnifier;
 class TTintwiseOptions;
 class TPaletteDocument;
+class TPaletteFile;
+struct TPaletteColors;
+struct TPaletteMergeResult;
 class TFileSystem;
 class TGroupBox;
 class TImage;
@@ -164,6 +171,9 @@ public:
     // ---- start-up, close, window ----
     void FormCreate();
     void FormClose();
+    // The saves of the close without closing: the grabbed chips into the selected palette, palettes.xml
+    // and Tintwise.ini. Also what the end of a session runs.
+    void SaveSession();
     // Narrower than the design width is refused (the least height is kept by UpdateSizeLimits).
     void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
     // The least window height that shows every panel's caption and the status bar, with the four upper
@@ -274,7 +284,8 @@ public:
 
     // ---- palettes ----
     void ShowPaletteError();
-    void SavePalettes();
+    // Returns whether the list was rebuilt, because the file had changed on disk and was merged.
+    bool SavePalettes();
     void FillPaletteList();
     void LoadPalette();
     void StorePalette();
@@ -285,6 +296,14 @@ public:
     void cmdDeleteClick();
     QString PalettesFileName() const;
     QString OptionsFileName() const;
+    // Appends `palettes` to the document and saves them with the checks of every save (a change another
+    // program made meanwhile is merged, not written over); the list then shows them, the selection and
+    // the chips stay. For commands that bring palettes in from elsewhere.
+    void AddPalettesAndSave(const std::vector<TPaletteColors>& palettes);
+    // Takes in a change another program made to palettes.xml (the file watcher's handler).
+    void PalettesChangedOnDisk();
+    // Reads, merges and writes palettes.xml, which other programs may change too.
+    std::unique_ptr<TPaletteFile> PaletteFile;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -311,6 +330,17 @@ private:
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.
     void AlignControls();
     void SetBoxHeight(TGroupBox* Box, int Height);
+
+    // palettes.xml shared with other programs.
+    void WatchPalettes();
+    // The colours storing the chips would give the selected palette.
+    QStringList ChipColorTexts() const;
+    // Rebuilds the list from the document, selecting the first item named `selected`; the chips stay.
+    void RefillPaletteList(const QString& selected);
+    void ShowMergedPalettes(const QString& selected, const TPaletteMergeResult& merge);
+    QFileSystemWatcher* FPaletteWatcher = nullptr;
+    // Events come in bursts (a write, a rename, the folder's entries): one look after they settle.
+    QTimer* FPaletteRecheck = nullptr;
 
     // What the readout last gave a page's picker and what the picker held afterwards: an unchanged colour
     // is not written again, because the pickers redraw on every write and an idle tick must stay cheap.

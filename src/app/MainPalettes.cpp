@@ -1,14 +1,20 @@
 // The palette list and its commands, and palettes.xml. Each document step runs in its own guard: an error
 // ends that step, leaves what it did, and shows the error item; the command goes on after the guard. A
-// save that fails is the exception: it is reported, and the list stays.
+// save that fails is the exception: it is reported, and the list stays. Other programs may change the
+// file too: saves merge with what they wrote (TPaletteFile), and a change while idle refreshes the list.
 #include "app/MainForm.h"
 
 #include "persistence/FileSystem.h"
 #include "persistence/PaletteDocument.h"
+#include "persistence/PaletteFile.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/StaticText.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 namespace tw {
 
@@ -47,24 +53,104 @@ void TfrmMain::ShowPaletteError()
 
 // A save that fails says so and changes nothing else: the file stays as it was, and the list and the
 // chips keep what the user sees, so that nothing is lost before the user can act.
-void TfrmMain::SavePalettes()
+bool TfrmMain::SavePalettes()
 {
     if (!PaletteDocument)
-        return;
+        return false;
     const QString path = QDir::toNativeSeparators(PalettesFileName());
-    if (!PaletteDocument->CanRewrite()) {
-        // Nothing to lose while the palettes are as the file has them.
-        if (PaletteDocument->ChangedSinceLoad())
-            MessageDialog(QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
-                              .arg(path, PaletteDocument->KeptReason()));
-        return;
-    }
+    const QString selected = cboPalettes->Text();
+    TPaletteFile::TSaveOutcome outcome;
     try {
-        PaletteDocument->Save(PalettesFileName(), *FileSystem);
+        outcome = PaletteFile->Save(PaletteDocument, selected, ChipColorTexts(), *FileSystem);
+    } catch (const EPaletteKept& e) {
+        MessageDialog(QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
+                          .arg(path, e.Message()));
+        return false;
     } catch (const std::exception& e) {
         MessageDialog(QStringLiteral("The palettes could not be saved to %1.\n\n%2")
                           .arg(path, QString::fromStdString(e.what())));
+        return false;
     }
+    if (!outcome.Merged)
+        return false;
+    ShowMergedPalettes(selected, outcome.Merge);
+    return true;
+}
+
+QStringList TfrmMain::ChipColorTexts() const
+{
+    QStringList texts;
+    for (int i = 1; i <= 16; ++i)
+        if (IsChipGrabbed(i))
+            texts << TPalette::ColorToText(ChipByIndex(i)->Color());
+    return texts;
+}
+
+void TfrmMain::RefillPaletteList(const QString& selected)
+{
+    Guarded(*this, [&] {
+        cboPalettes->clear();
+        for (const TPalette& palette : Document(PaletteDocument).Palettes())
+            cboPalettes->addItem(palette.Name());
+        cboPalettes->SetItemIndex(cboPalettes->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    });
+}
+
+void TfrmMain::ShowMergedPalettes(const QString& selected, const TPaletteMergeResult& merge)
+{
+    RefillPaletteList(selected);
+    // The chips had nothing of their own for a palette the other side changed: show it as it now is, or
+    // the next store would write the old colours over the other side's.
+    if (merge.SelectedFromElsewhere)
+        LoadPalette();
+}
+
+void TfrmMain::WatchPalettes()
+{
+    FPaletteRecheck = new QTimer(this);
+    FPaletteRecheck->setSingleShot(true);
+    FPaletteRecheck->setInterval(150);
+    connect(FPaletteRecheck, &QTimer::timeout, this, [this] { PalettesChangedOnDisk(); });
+    FPaletteWatcher = new QFileSystemWatcher(this);
+    // The folder too: a file renamed over palettes.xml, or one made after it was deleted, is seen there.
+    FPaletteWatcher->addPath(FDataFolder);
+    if (QFileInfo::exists(PalettesFileName()))
+        FPaletteWatcher->addPath(PalettesFileName());
+    const auto changed = [this](const QString&) { FPaletteRecheck->start(); };
+    connect(FPaletteWatcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(FPaletteWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+void TfrmMain::PalettesChangedOnDisk()
+{
+    // A file renamed over the old one ends the watch on it.
+    if (FPaletteWatcher && !FPaletteWatcher->files().contains(PalettesFileName()) &&
+        QFileInfo::exists(PalettesFileName()))
+        FPaletteWatcher->addPath(PalettesFileName());
+    if (FClosed || !PaletteFile)
+        return;
+    // A command waiting for an answer goes on with the list it showed; look again after it. The program's
+    // own saves find the file as they left it, so they change nothing here.
+    if (QApplication::activeModalWidget()) {
+        FPaletteRecheck->start();
+        return;
+    }
+    const QString selected = cboPalettes->Text();
+    std::optional<TPaletteMergeResult> merge;
+    Guarded(*this, [&] { merge = PaletteFile->Refresh(PaletteDocument, selected, ChipColorTexts()); });
+    if (merge)
+        ShowMergedPalettes(selected, *merge);
+}
+
+void TfrmMain::AddPalettesAndSave(const std::vector<TPaletteColors>& palettes)
+{
+    const QString selected = cboPalettes->Text();
+    Guarded(*this, [&] {
+        for (const TPaletteColors& palette : palettes)
+            Document(PaletteDocument).AppendPalette(palette.Name).StoreColors(palette.Colors);
+    });
+    if (!SavePalettes() && PaletteDocument)
+        RefillPaletteList(selected);
 }
 
 void TfrmMain::FillPaletteList()
@@ -139,9 +225,18 @@ void TfrmMain::cmdNewClick()
         return;
     name = WithoutAmpersands(name);
     Guarded(*this, [&] { Document(PaletteDocument).AppendPalette(name); });
-    SavePalettes();
-    cboPalettes->addItem(name);
-    cboPalettes->SetItemIndex(cboPalettes->count() - 1);
+    // A save that merged with another program's change shows the new palette already: the last of the
+    // name is the one just made.
+    if (SavePalettes()) {
+        int last = -1;
+        for (int i = 0; i < cboPalettes->count(); ++i)
+            if (cboPalettes->itemText(i) == name)
+                last = i;
+        cboPalettes->SetItemIndex(last);
+    } else {
+        cboPalettes->addItem(name);
+        cboPalettes->SetItemIndex(cboPalettes->count() - 1);
+    }
     ClearChips();
     FocusChip1();
 }
@@ -151,21 +246,32 @@ void TfrmMain::cmdEditClick()
     const int index = cboPalettes->ItemIndex();
     const QString selected = cboPalettes->Text();
     QString answer = selected;
+    // With nothing selected there is no palette to rename, and the list is left as it is.
+    const auto showAnswer = [&] {
+        if (index >= 0 && index < cboPalettes->count()) {
+            cboPalettes->setItemText(index, answer);
+            cboPalettes->SetItemIndex(index);
+        }
+    };
+    bool refilled = false;
     if (InputQueryDialog(QStringLiteral("Tintwise"), QStringLiteral("Enter a new name for the Palette"),
                          answer)) {
         answer = WithoutAmpersands(answer);
+        bool renamed = false;
         Guarded(*this, [&] {
             for (TPalette& palette : Document(PaletteDocument).Palettes())
                 if (palette.Name() == selected)
                     palette.SetName(answer);
+            renamed = true;
         });
-        SavePalettes();
+        if (renamed)
+            PaletteFile->NoteRename(selected, answer);
+        // Before the save: a merge finds the selected palette by the list's text.
+        showAnswer();
+        refilled = SavePalettes();
     }
-    // With nothing selected there is no palette to rename, and the list is left as it is.
-    if (index >= 0 && index < cboPalettes->count()) {
-        cboPalettes->setItemText(index, answer);
-        cboPalettes->SetItemIndex(index);
-    }
+    if (!refilled)
+        showAnswer();
     FocusChip1();
 }
 

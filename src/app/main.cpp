@@ -18,9 +18,18 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +91,54 @@ std::optional<int> ReadCommandLine(int argc, char** argv)
     return std::nullopt;
 }
 
+// The end of a session (SIGTERM from a logout or a shutdown, SIGHUP from a closed terminal, SIGINT from
+// Ctrl+C) closes the window the way the user would, so that nothing collected is lost. The handler only
+// wakes the event loop through a socket; the saves run there. A signal that comes while they run, or a
+// third one (the event loop is stuck), ends the program at once.
+int gEndSignalSocket[2] = {-1, -1};
+std::atomic<int> gEndSignals{0};
+std::atomic<bool> gEnding{false};
+
+void OnEndSignal(int signal)
+{
+    if (gEnding.load() || gEndSignals.fetch_add(1) >= 2)
+        ::_exit(128 + signal);
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signal);
+    if (::write(gEndSignalSocket[0], &byte, 1) < 0) {
+        // The socket is full of earlier wake-ups: one is enough.
+    }
+    errno = savedErrno;
+}
+
+void EndSessionLikeAClose(tw::TfrmMain& frmMain)
+{
+    static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+                  "the signal handler needs lock-free atomics");
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gEndSignalSocket) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gEndSignalSocket[1], QSocketNotifier::Read, &frmMain);
+    QObject::connect(notifier, &QSocketNotifier::activated, &frmMain, [notifier, &frmMain] {
+        notifier->setEnabled(false);
+        gEnding = true;
+        frmMain.FormClose();
+        // Also ends a dialog's loop, should one be open.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = &OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+#ifndef QT_NO_SESSIONMANAGER
+    // The session manager asks for the saves before it ends the session (which may still be cancelled:
+    // the window stays and will save again when closed).
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &frmMain,
+                     [&frmMain](QSessionManager&) { frmMain.SaveSession(); });
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +190,7 @@ int main(int argc, char** argv)
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
             QStringLiteral("/Tintwise"));
     tw::TfrmMain frmMain(*platform, folder);
+    EndSessionLikeAClose(frmMain);
     frmMain.show();
     return app.exec();
 }

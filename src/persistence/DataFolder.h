@@ -14,7 +14,8 @@ namespace tw {
 // its own folder when files can be made there, and in `configFolder` otherwise.
 //
 // The configuration folder is created when missing and, the first time, given a copy of the shipped
-// palettes.xml; a copy already there is the user's and is never replaced. When it cannot be made or
+// palettes.xml and of a Tintwise.ini that lies beside it (a read-only program folder's settings are the
+// starting point of the user's); a copy already there is the user's and is never replaced. When it cannot be made or
 // seeded, the folder the palettes were shipped in is the answer all the same: they can still be read,
 // only saving them will fail.
 QString ChooseDataFolder(const QString& programFolder, const QString& sharedFolder,

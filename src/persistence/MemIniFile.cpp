@@ -4,7 +4,9 @@
 #include "toolkit/Conversions.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,6 +142,11 @@ bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool de
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
+    const bool known = std::any_of(FWritten.begin(), FWritten.end(), [&](const auto& written) {
+        return SameName(written.first, section) && SameName(written.second, ident);
+    });
+    if (!known)
+        FWritten.emplace_back(section, ident);
     TSection& s = SectionForWrite(section);
     for (TEntry& entry : s.Entries) {
         if (entry.HasValue && SameName(entry.Key, ident)) {
@@ -185,7 +192,16 @@ void TMemIniFile::UpdateFile(const TFileSystem& fs) const
 {
     if (FUnreadable)
         throw EFileError(QStringLiteral("\"%1\" could not be read and is kept as it is").arg(FFileName));
-    SaveFileAtomically(FFileName, Text(), fs);
+    if (!QFileInfo::exists(FFileName)) {
+        SaveFileAtomically(FFileName, Text(), fs);
+        return;
+    }
+    TMemIniFile now(FFileName, fs);
+    if (now.Unreadable())
+        throw EFileError(QStringLiteral("\"%1\" could not be read and is kept as it is").arg(FFileName));
+    for (const auto& [section, ident] : FWritten)
+        now.WriteString(section, ident, ReadString(section, ident, QString()));
+    SaveFileAtomically(FFileName, now.Text(), fs);
 }
 
 } // namespace tw

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -34,8 +35,10 @@ public:
 
     // The file's text as UpdateFile writes it: Latin-1, CR LF line ends.
     QByteArray Text() const;
-    // Replaces the file by Text() in one step; throws EFileError and leaves the file as it was on failure,
-    // and for a file that could not be read.
+    // Writes the file in one step: the file as it is now, read again, with every key written through this
+    // image put in, so that sections and keys another program added since this image was read stay; a
+    // missing file gets Text(). Throws EFileError and leaves the file as it was on failure, and for a file
+    // that could not be read (now or when this image was made).
     void UpdateFile(const TFileSystem& fs = TFileSystem()) const;
 
 private:
@@ -56,6 +59,8 @@ private:
 
     QString FFileName;
     std::vector<TSection> FSections;
+    // The keys written through this image, in the order first written: the program's own.
+    std::vector<std::pair<QString, QString>> FWritten;
     // Section positions by case-folded name, so that a file of many sections loads in linear time.
     QHash<QString, std::size_t> FSectionIndex;
     bool FUnreadable = false;

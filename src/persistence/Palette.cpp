@@ -43,6 +43,16 @@ void TPalette::ReadColors(const std::function<void(TColor)>& deliver) const
     }
 }
 
+QStringList TPalette::ColorTexts() const
+{
+    QStringList texts;
+    for (const xmlNode* child = FNode->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            if (const xmlAttr* attr = xml::FindAttribute(child, "COLOR"))
+                texts << QString::fromUtf8(xml::AttributeText(attr));
+    return texts;
+}
+
 void TPalette::StoreColors(const std::vector<TColor>& colors)
 {
     while (FNode->children)

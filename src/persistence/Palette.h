@@ -3,6 +3,7 @@
 #include "toolkit/Color.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -27,6 +28,12 @@ public:
     using EPaletteError::EPaletteError;
 };
 
+// A palette to be added: its name and its colours.
+struct TPaletteColors {
+    QString Name;
+    std::vector<TColor> Colors;
+};
+
 // A light handle on a Palette element, valid as long as its document. Nodes taken out of the document
 // stay alive with it, so a handle whose element was removed (or lay inside a palette that was stored)
 // is still safe to use; what it changes then is simply no longer saved.
@@ -43,6 +50,8 @@ public:
     // element that has a "COLOR" attribute, whatever the element's name. Throws EConvertError at the
     // first colour text that is not hexadecimal, after the colours before it were delivered.
     void ReadColors(const std::function<void(TColor)>& deliver) const;
+    // The "COLOR" text of every child element that has one, in document order, however many there are.
+    QStringList ColorTexts() const;
     // Replaces every child node by one "Color" element per colour, with no text between them.
     void StoreColors(const std::vector<TColor>& colors);
 

@@ -451,6 +451,50 @@ void TPaletteDocument::RemovePalettes(const QString& name)
     }
 }
 
+std::vector<_xmlNode*> TPaletteDocument::NamedPalettes(const QString& name) const
+{
+    std::vector<_xmlNode*> nodes;
+    const QByteArray wanted = name.toUtf8();
+    for (const TPalette& palette : Palettes())
+        if (const xmlAttr* attr = xml::FindAttribute(palette.FNode, "name");
+            attr && xml::AttributeText(attr) == wanted)
+            nodes.push_back(palette.FNode);
+    return nodes;
+}
+
+void TPaletteDocument::RenamePalettes(const QString& from, const QString& to)
+{
+    for (_xmlNode* node : NamedPalettes(from))
+        TPalette(*this, node).SetName(to);
+}
+
+void TPaletteDocument::InsertCopies(const TPaletteDocument& source, const QString& name, _xmlNode* before)
+{
+    for (_xmlNode* node : source.NamedPalettes(name)) {
+        std::unique_ptr<xmlNode, TNodeFree> copy(xmlDocCopyNode(node, FDoc.get(), 1));
+        if (!copy)
+            throw EPaletteError(QStringLiteral("Cannot copy the palette \"%1\"").arg(name));
+        if (!(before ? xmlAddPrevSibling(before, copy.get()) : xmlAddChild(Root(), copy.get())))
+            throw EPaletteError(QStringLiteral("Cannot copy the palette \"%1\"").arg(name));
+        copy.release();
+    }
+}
+
+void TPaletteDocument::ReplacePalettes(const TPaletteDocument& source, const QString& name)
+{
+    const std::vector<_xmlNode*> own = NamedPalettes(name);
+    InsertCopies(source, name, own.empty() ? nullptr : own.front());
+    for (_xmlNode* node : own)
+        Discard(node);
+}
+
+void TPaletteDocument::InsertPalettesBefore(const TPaletteDocument& source, const QString& name,
+                                            const QString& before)
+{
+    const std::vector<_xmlNode*> own = NamedPalettes(before);
+    InsertCopies(source, name, own.empty() ? nullptr : own.front());
+}
+
 void TPaletteDocument::Discard(_xmlNode* node)
 {
     xmlUnlinkNode(node);
@@ -478,11 +522,13 @@ QByteArray TPaletteDocument::SerializeChecked() const
     return bytes;
 }
 
-void TPaletteDocument::Save(const QString& fileName, const TFileSystem& fs) const
+QByteArray TPaletteDocument::Save(const QString& fileName, const TFileSystem& fs) const
 {
     if (!CanRewrite())
         throw EPaletteKept(QStringLiteral("palettes.xml is kept as it is because %1.").arg(FKeptReason));
-    SaveFileAtomically(fileName, SerializeChecked(), fs);
+    QByteArray bytes = SerializeChecked();
+    SaveFileAtomically(fileName, bytes, fs);
+    return bytes;
 }
 
 } // namespace tw

@@ -36,6 +36,15 @@ public:
     // EPaletteError at a palette of that name that is not a direct child of the root, and at a palette
     // with no name; those removed until then stay removed.
     void RemovePalettes(const QString& name);
+    // Sets the name of every palette named `from` to `to`.
+    void RenamePalettes(const QString& from, const QString& to);
+    // Puts copies of `source`'s palettes named `name` where this document's first palette named `name`
+    // stands, and takes out every palette of that name here; with none here, the copies go at the end of
+    // the root.
+    void ReplacePalettes(const TPaletteDocument& source, const QString& name);
+    // Puts copies of `source`'s palettes named `name` before this document's first palette named
+    // `before`, or at the end of the root when there is none.
+    void InsertPalettesBefore(const TPaletteDocument& source, const QString& name, const QString& before);
 
     // The root element and everything in it, as palettes.xml holds it: UTF-8 without a byte-order mark
     // or declaration, CR LF line ends, one CR LF after the root's end tag. Only when the root holds entity
@@ -55,10 +64,10 @@ public:
     // Whether a palette's name or colours differ from the file as read.
     bool ChangedSinceLoad() const;
 
-    // Writes SerializeChecked() to `fileName` in one step. Throws EPaletteKept for a document that must
-    // not be rewritten, EPaletteError when the check fails, EFileError when the file cannot be written;
-    // in every case the file is left as it was.
-    void Save(const QString& fileName, const TFileSystem& fs = TFileSystem()) const;
+    // Writes SerializeChecked() to `fileName` in one step and returns what it wrote. Throws EPaletteKept
+    // for a document that must not be rewritten, EPaletteError when the check fails, EFileError when the
+    // file cannot be written; in every case the file is left as it was.
+    QByteArray Save(const QString& fileName, const TFileSystem& fs = TFileSystem()) const;
 
 private:
     friend class TPalette;
@@ -77,6 +86,10 @@ private:
     QString RoundTripProblem(const QByteArray& written) const;
     QString FindKeptReason(const QString& parserReason, bool hasParameterEntities) const;
     _xmlNode* Root() const;
+    // The palettes named `name`, in document order (palettes without a name never match).
+    std::vector<_xmlNode*> NamedPalettes(const QString& name) const;
+    // Copies of `source`'s palettes named `name`, put before `before` or, when it is null, at the root's end.
+    void InsertCopies(const TPaletteDocument& source, const QString& name, _xmlNode* before);
     // Takes `node` out of the tree but keeps it until the document goes, so no handle ever dangles.
     void Discard(_xmlNode* node);
 

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -361,6 +362,130 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
         "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\nWidth=284\r\n"))
         << ini.toStdString();
     EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=0\r\n\r\n"));
+}
+
+// The end of a session (or Ctrl+C, or a closed terminal) saves as a close does: the chip grabbed since the
+// palette was chosen is in the palette, and the settings are written.
+TEST_F(ProgramTest, EndingTheSessionSavesLikeAClose)
+{
+    XClient x(Server.Display());
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    for (const auto& [signal, name] :
+         {std::pair{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+        Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+        Window.clear();
+        Start();
+        Xdo({"mousemove", "--sync", "750", "350"});
+        ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+        Xdo({"key", "ctrl+g"});
+        Xdo({"mousemove", "--sync", "900", "600"});
+        QThread::msleep(300);
+        ASSERT_EQ(::kill(pid_t(Program.processId()), signal), 0);
+        ASSERT_TRUE(Program.waitForFinished(10000));
+        EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Read(QStringLiteral("palettes.xml")),
+                  QByteArray("<Palettes><Palette name=\"Mine\"><Color COLOR=\"#FF8000\"></Color></Palette>"
+                             "</Palettes>\r\n"));
+        const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
+        EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\nWidth=284\r\n"))
+            << ini.toStdString();
+        EXPECT_TRUE(ini.contains("[Panel5]\r\nClosed=0\r\n")) << ini.toStdString();
+    }
+}
+
+// A save that waits (here for the user to read that palettes.xml is read-only) does not hold up the end
+// of a session: a second signal ends the program at once.
+TEST_F(ProgramTest, ASecondSignalDuringTheSavesEndsTheProgramAtOnce)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+    ASSERT_TRUE(QFile::setPermissions(Folder.filePath(QStringLiteral("palettes.xml")), QFile::ReadOwner));
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    Start();
+    Xdo({"key", "ctrl+g"});
+    QThread::msleep(300);
+    ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
+    // The message that the palettes could not be saved.
+    QElapsedTimer t;
+    t.start();
+    QString message;
+    while (message.isEmpty() && t.elapsed() < 10000) {
+        message =
+            Xdo({"search", "--all", "--pid", QString::number(Program.processId()), "--name", "^Tintwise$"});
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(message.isEmpty()) << "no message while saving";
+    EXPECT_EQ(Program.state(), QProcess::Running);
+    ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(Program.waitForFinished(5000));
+    EXPECT_EQ(Program.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+}
+
+// Two instances on one folder, each adding palettes in turn through the New button's dialog: after both
+// close, the file holds every palette of both.
+TEST_F(ProgramTest, TwoInstancesOnOneFolderKeepEachOthersPalettes)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Shared\"></Palette></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    Start();
+    const QString first = Window;
+    QProcess second;
+    second.setProcessEnvironment(Program.processEnvironment());
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(Folder.filePath(QStringLiteral("Tintwise")), {});
+    ASSERT_TRUE(second.waitForStarted());
+    QString other;
+    QElapsedTimer shown;
+    shown.start();
+    while (other.isEmpty() && shown.elapsed() < 20000) {
+        other =
+            Xdo({"search", "--all", "--pid", QString::number(second.processId()), "--name", "^Tintwise - "})
+                .section(u'\n', 0, 0);
+        if (other.isEmpty())
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(other.isEmpty()) << "the second window did not appear";
+
+    const auto addPalette = [&](const QString& window, const QString& name) {
+        Xdo({"windowfocus", "--sync", window});
+        Xdo({"key", "alt+n"});
+        // The name dialog takes the keyboard when it shows.
+        QElapsedTimer t;
+        t.start();
+        while (Xdo({"getwindowfocus"}) == window && t.elapsed() < 10000)
+            QThread::msleep(50);
+        ASSERT_NE(Xdo({"getwindowfocus"}), window) << "no dialog for " << name.toStdString();
+        Xdo({"type", name});
+        Xdo({"key", "Return"});
+        t.restart();
+        while (!Read(QStringLiteral("palettes.xml")).contains(name.toUtf8()) && t.elapsed() < 10000)
+            QThread::msleep(50);
+        ASSERT_TRUE(Read(QStringLiteral("palettes.xml")).contains(name.toUtf8())) << name.toStdString();
+    };
+    addPalette(first, QStringLiteral("FromFirstA"));
+    addPalette(other, QStringLiteral("FromSecondA"));
+    addPalette(first, QStringLiteral("FromFirstB"));
+    addPalette(other, QStringLiteral("FromSecondB"));
+
+    XClient wm(Server.Display());
+    for (const auto& [process, window] : {std::pair{&Program, first}, std::pair{&second, other}}) {
+        for (int i = 0; i < 10 && process->state() != QProcess::NotRunning; ++i) {
+            wm.RequestClose(xcb_window_t(window.toULong()));
+            process->waitForFinished(3000);
+        }
+        EXPECT_EQ(process->state(), QProcess::NotRunning);
+    }
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished();
+    }
+    const QByteArray file = Read(QStringLiteral("palettes.xml"));
+    for (const char* name : {"Shared", "FromFirstA", "FromSecondA", "FromFirstB", "FromSecondB"})
+        EXPECT_TRUE(file.contains(QByteArray("<Palette name=\"") + name + "\">"))
+            << name << " in " << file.toStdString();
+    EXPECT_FALSE(file.contains("changed elsewhere")) << file.toStdString();
 }
 
 // A damaged Tintwise.ini: no height to show the window in, and a position that X11's 16-bit coordinates

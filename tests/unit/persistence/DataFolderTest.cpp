@@ -48,16 +48,23 @@ TEST_F(DataFolderTest, AWritableProgramFolderKeepsTheFiles)
 
 TEST_F(DataFolderTest, OtherwiseTheConfigFolderIsSeededOnce)
 {
+    // The read-only folder's settings are where the copy starts from, as its palettes are.
+    WriteFile(FProgram + "/Tintwise.ini", "[Options]\r\nX=12\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(FProgram + "/Tintwise.ini").constData(), 0444), 0);
     EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, ProgramFolderReadOnly()), FConfig);
     const QString seeded = FConfig + "/palettes.xml";
     EXPECT_EQ(ReadFile(seeded), FShipped);
     EXPECT_TRUE(QFileInfo(seeded).permissions() & QFile::WriteOwner);
-    EXPECT_EQ(Entries(FConfig), QStringList{"palettes.xml"});
+    EXPECT_EQ(ReadFile(FConfig + "/Tintwise.ini"), "[Options]\r\nX=12\r\n");
+    EXPECT_TRUE(QFileInfo(FConfig + "/Tintwise.ini").permissions() & QFile::WriteOwner);
+    EXPECT_EQ(Entries(FConfig), (QStringList{"Tintwise.ini", "palettes.xml"}));
 
-    // The user's own palettes are never replaced by the shipped ones.
+    // The user's own copies are never replaced by the program folder's.
     WriteFile(seeded, "<Palettes><Palette name=\"Mine\"/></Palettes>");
+    WriteFile(FConfig + "/Tintwise.ini", "[Options]\r\nX=99\r\n");
     EXPECT_EQ(ChooseDataFolder(FProgram, QString(), FConfig, ProgramFolderReadOnly()), FConfig);
     EXPECT_EQ(ReadFile(seeded), "<Palettes><Palette name=\"Mine\"/></Palettes>");
+    EXPECT_EQ(ReadFile(FConfig + "/Tintwise.ini"), "[Options]\r\nX=99\r\n");
 }
 
 TEST_F(DataFolderTest, NothingToSeedFrom)

@@ -261,3 +261,27 @@ TEST_F(IniTest, AFileThatCannotBeReadIsNeverReplaced)
 }
 
 } // namespace
+
+namespace {
+
+// Another program (a second instance, a settings tool) writes the file while this image is held: what it
+// added stays, what this image wrote wins, what neither touched is as the file now has it.
+TEST_F(IniTest, UpdateFileKeepsWhatAnotherProgramAddedSinceTheRead)
+{
+    TMemIniFile ini = Load("[Options]\r\nX=1\r\nY=2\r\n[Old]\r\nGone=1\r\n");
+    ini.WriteInteger("Options", "X", 10);
+    ini.WriteInteger("Panel1", "Closed", 1);
+    WriteFile(Path(), "[Shortcut]\r\nKey=Ctrl+Alt+T\r\n[Options]\r\nx=5\r\nY=7\r\nTheirs=yes\r\n");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(Path()), "[Shortcut]\r\nKey=Ctrl+Alt+T\r\n\r\n"
+                                "[Options]\r\nx=10\r\nY=7\r\nTheirs=yes\r\n\r\n"
+                                "[Panel1]\r\nClosed=1\r\n\r\n");
+
+    // A file removed meanwhile is written from the image.
+    ASSERT_TRUE(QFile::remove(Path()));
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(Path()),
+              "[Options]\r\nX=10\r\nY=2\r\n\r\n[Old]\r\nGone=1\r\n\r\n[Panel1]\r\nClosed=1\r\n\r\n");
+}
+
+} // namespace
