@@ -274,7 +274,8 @@ void TfrmMain::CreateMixerPanel()
         auto* caption = Place<TLabel>(panCMYK, 0, top, 12, 14);
         caption->setFont(MakeFont(kArial, -11));
         caption->SetCaption(QString::fromLatin1(cmyk[size_t(row)]));
-        auto* number = Place<TLabel>(panCMYK, 12, top, 18, 14);
+        // One pixel right of the designed place, so that "M:" and "100" keep a clear gap.
+        auto* number = Place<TLabel>(panCMYK, 13, top, 18, 14);
         number->setFont(MakeFont(kArial, -11));
         number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
         number->SetCaption(QStringLiteral("100"));
@@ -282,7 +283,7 @@ void TfrmMain::CreateMixerPanel()
         number->SetTransparent(false);
         number->SetColor(clBtnFace);
         numbers[size_t(row)] = number;
-        auto* percent = Place<TLabel>(panCMYK, 30, top, 9, 14);
+        auto* percent = Place<TLabel>(panCMYK, 31, top, 8, 14);
         percent->setFont(MakeFont(kArial, -11));
         percent->SetCaption(QStringLiteral("%"));
     }

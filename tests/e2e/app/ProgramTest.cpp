@@ -360,13 +360,15 @@ TEST_F(ProgramTest, AReleaseElsewhereOnEachMixerLeavesTheChipOnItsSelection)
     Xdo({"mousemove", "--sync", "900", "600"});
     QThread::msleep(400);
     screen = x.Screenshot();
-    const QRect square = StronglyColoured(screen, frame);
+    // Below the Color panel, whose chip and colour box now show the full colour too.
+    const QRect square = StronglyColoured(screen, QRect(frame.left(), frame.top() + 205, frame.width(), 185));
     ASSERT_GT(square.width(), 60) << "the Rainbow page did not show";
     ASSERT_GT(square.height(), 60);
-    const QPoint a = square.topLeft() + QPoint(square.width() / 3, square.height() / 3);
-    const QPoint b = square.topLeft() + QPoint(square.width() * 3 / 4, square.height() * 2 / 3);
+    // Its top left is the square's first row below the number fields; the bar lies further right.
+    const QPoint a = square.topLeft() + QPoint(10, 5);
+    const QPoint b = square.topLeft() + QPoint(90, 30);
     const QRgb atA = screen.pixel(a), atB = screen.pixel(b);
-    ASSERT_FALSE(Near(atA, atB, 40));
+    ASSERT_FALSE(Near(atA, atB, 40)) << Hex(atA).toStdString() << ' ' << Hex(atB).toStdString();
     drag(a, b);
     QThread::msleep(300);
     QString now = Xdo({"getwindowname", Window});
@@ -377,10 +379,10 @@ TEST_F(ProgramTest, AReleaseElsewhereOnEachMixerLeavesTheChipOnItsSelection)
     Xdo({"mousemove", "--sync", "900", "600"});
     QThread::msleep(400);
     screen = x.Screenshot();
-    const QPoint c = square.topLeft() + QPoint(square.width() / 5, square.height() / 5);
-    const QPoint d = square.topLeft() + QPoint(square.width() * 4 / 5, square.height() * 4 / 5);
+    const QPoint c = square.topLeft() + QPoint(15, 10);
+    const QPoint d = square.topLeft() + QPoint(100, 60);
     const QRgb atC = screen.pixel(c), atD = screen.pixel(d);
-    ASSERT_FALSE(Near(atC, atD, 40));
+    ASSERT_FALSE(Near(atC, atD, 40)) << Hex(atC).toStdString() << ' ' << Hex(atD).toStdString();
     drag(c, d);
     QThread::msleep(300);
     now = Xdo({"getwindowname", Window});
