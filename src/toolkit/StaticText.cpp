@@ -85,7 +85,8 @@ void TStaticText::paintEvent(QPaintEvent*)
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
-    if (hasFocus())
+    // Only where the user can tab to it: chip 1 holds the focus for the arrow keys and shows none.
+    if (hasFocus() && focusPolicy() != Qt::NoFocus)
         DrawFocusRect(p, r);
 }
 
