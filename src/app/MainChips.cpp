@@ -18,7 +18,12 @@ void TfrmMain::SelectChip(int Index)
         CurrentChip->SetColor(clWhite);
     CurrentChip = ChipByIndex(Index);
     CurrentChip->SetBorderStyle(TStaticBorderStyle::sbsSingle);
-    SampleCurrentColor();
+    // A live chip shows the screen under the pointer at once: the magnifier may still hold the colour of
+    // the chip selected before, when the pointer has not moved since.
+    if (CurrentChip->Tag() == 0 && FReadoutHeld == 0)
+        pntMagnify->pickColor(true);
+    else
+        SampleCurrentColor();
     if (FReadoutHeld == 0)
         UpdateColorReadout(true);
 }
@@ -30,12 +35,17 @@ void TfrmMain::SetGrabbed(bool Grab)
     if (Grab) {
         CurrentChip->SetTag(1);
         pntMagnify->SetCurColor(CurrentChip->Color());
-        CurrentChip->SetFontColor(pntMagnify->DarkColor() ? clWhite : clBlack);
-        CurrentChip->SetCaption(QStringLiteral("Grab"));
+        ShowGrabCaption();
     } else {
         CurrentChip->SetTag(0);
         CurrentChip->SetCaption(QString());
     }
+}
+
+void TfrmMain::ShowGrabCaption()
+{
+    CurrentChip->SetFontColor(pntMagnify->DarkColor() ? clWhite : clBlack);
+    CurrentChip->SetCaption(QStringLiteral("Grab"));
 }
 
 void TfrmMain::ToggleGrab() { SetGrabbed(CurrentChip->Tag() == 0); }

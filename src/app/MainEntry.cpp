@@ -11,7 +11,9 @@
 #include "toolkit/StaticText.h"
 #include "toolkit/TrackBar.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace tw {
 
@@ -22,6 +24,34 @@ namespace {
 bool IsStorableColor(std::int64_t v) { return v >= 0 && v <= 0xFFFFFF; }
 
 } // namespace
+
+void TfrmMain::WireEntryFields()
+{
+    const std::array<std::pair<TEdit*, void (TfrmMain::*)()>, 8> fields{
+        {{txtRGB, &TfrmMain::txtRGBKeyUp},
+         {txtDecRGB, &TfrmMain::txtDecRGBKeyUp},
+         {txtDecR, &TfrmMain::txtDecPartialKeyUp},
+         {txtDecG, &TfrmMain::txtDecPartialKeyUp},
+         {txtDecB, &TfrmMain::txtDecPartialKeyUp},
+         {txtHue, nullptr},
+         {txtSaturation, nullptr},
+         {txtValue, nullptr}}};
+    for (const auto& [field, typed] : fields) {
+        field->OnKeyUp = [this, handler = typed](QObject*, std::uint16_t& Key, TShiftState) {
+            if (handler)
+                (this->*handler)();
+            if (Key == VK_RETURN)
+                ShowHeldColor();
+        };
+        field->OnExit = [this](QObject*) { ShowHeldColor(); };
+    }
+}
+
+void TfrmMain::ShowHeldColor()
+{
+    SampleCurrentColor();
+    UpdateColorReadout(true);
+}
 
 void TfrmMain::FocusChip1() { txtColor[0]->setFocus(Qt::OtherFocusReason); }
 

@@ -68,6 +68,9 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
 TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
+    // A field losing the focus while the window comes apart must not refresh a half-destroyed readout.
+    for (TEdit* field : findChildren<TEdit*>())
+        field->OnExit = nullptr;
     if (TApplication* app = Application()) {
         app->OnMinimize = nullptr;
         app->OnRestore = nullptr;
@@ -110,6 +113,7 @@ void TfrmMain::CreateControls()
     CreateMixerPanel();
     CreateMagnifyPanel();
     WireMixers();
+    WireEntryFields();
     CreateToggleImages();
 
     statusBar = new TStatusBar(this);
@@ -199,8 +203,6 @@ void TfrmMain::CreateColorPanel()
     };
     txtDecRGB = makeEdit(grpColor, 170, 14, 59, 17, 8);
     txtRGB = makeEdit(grpColor, 170, 34, 59, 17, 6);
-    txtRGB->OnKeyUp = [this](QObject*, std::uint16_t&, TShiftState) { txtRGBKeyUp(); };
-    txtDecRGB->OnKeyUp = [this](QObject*, std::uint16_t&, TShiftState) { txtDecRGBKeyUp(); };
 
     auto makeButton = [this](const QString& caption, const QString& hint, int left, int top, int w, int h) {
         auto* b = Place<TSpeedButton>(grpColor, left, top, w, h);
@@ -266,8 +268,6 @@ void TfrmMain::CreateMixerPanel()
     txtDecR = makeField(97, 18);
     txtDecG = makeField(128, 18);
     txtDecB = makeField(159, 18);
-    for (TEdit* e : {txtDecR, txtDecG, txtDecB})
-        e->OnKeyUp = [this](QObject*, std::uint16_t&, TShiftState) { txtDecPartialKeyUp(); };
 
     panCMYK = Place<TPanel>(grpMixer, 220, 124, 39, 56);
     static const std::array<const char*, 4> cmyk{"C:", "M:", "Y:", "B:"};
@@ -277,7 +277,8 @@ void TfrmMain::CreateMixerPanel()
         auto* caption = Place<TLabel>(panCMYK, 0, top, 12, 14);
         caption->setFont(MakeFont(kArial, -11));
         caption->SetCaption(QString::fromLatin1(cmyk[size_t(row)]));
-        auto* number = Place<TLabel>(panCMYK, 12, top, 18, 14);
+        // One pixel right of the designed place, so that "M:" and "100" keep a clear gap.
+        auto* number = Place<TLabel>(panCMYK, 13, top, 18, 14);
         number->setFont(MakeFont(kArial, -11));
         number->SetAlignment(Qt::AlignRight | Qt::AlignTop);
         number->SetCaption(QStringLiteral("100"));
@@ -285,7 +286,7 @@ void TfrmMain::CreateMixerPanel()
         number->SetTransparent(false);
         number->SetColor(clBtnFace);
         numbers[size_t(row)] = number;
-        auto* percent = Place<TLabel>(panCMYK, 30, top, 9, 14);
+        auto* percent = Place<TLabel>(panCMYK, 31, top, 8, 14);
         percent->setFont(MakeFont(kArial, -11));
         percent->SetCaption(QStringLiteral("%"));
     }
@@ -335,6 +336,8 @@ void TfrmMain::CreateMagnifyPanel()
     trkPoint->SetPageSize(1);
     trkPoint->SetPosition(0);
     trkPoint->SetThumbLength(11);
+    // The caption "Point 5" reaches the slider's first pixels; the thumb stays clear of it.
+    trkPoint->SetEndMargin(3);
     trkPoint->OnChange = [this](QObject*) { trkPointChange(); };
 
     lblZoom = Place<TLabel>(panMagnifyTop, 202, 0, 18, 14);

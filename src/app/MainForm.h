@@ -205,6 +205,8 @@ public:
     void SelectChip(int Index);
     bool IsChipGrabbed(int Index) const;
     void SetGrabbed(bool Grab);
+    // "Grab" on the current chip, readable on its colour (the magnifier's): white when dark, else black.
+    void ShowGrabCaption();
     void ToggleGrab();
     void ClearChips();
     void txtColorClick(QObject* Sender);
@@ -270,6 +272,9 @@ public:
     void txtRGBKeyUp();
     void txtDecRGBKeyUp();
     void txtDecPartialKeyUp();
+    // Enter in a readout field, or the field left: what it shows becomes the held colour again, so a text
+    // the program refused or never took does not stay as if it were the colour.
+    void ShowHeldColor();
     void cmdCopyClick();
     void cmdCopyDecClick();
     static int SnapComponent(int Value);
@@ -325,6 +330,8 @@ private:
     void CreateHuePage();
     // Assigns the mixers' and the pages' handlers once every page holds its controls.
     void WireMixers();
+    // Assigns the readout fields' handlers: typed entry, and the held colour shown again when done.
+    void WireEntryFields();
     void CreateMagnifyPanel();
     void CreateToggleImages();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.

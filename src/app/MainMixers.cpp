@@ -6,6 +6,7 @@
 #include "pickers/HColorPicker.h"
 #include "pickers/HSLColorPicker.h"
 #include "pickers/HexaColorPicker.h"
+#include "pickers/RGBHSLUtils.h"
 #include "pickers/SColorPicker.h"
 #include "pickers/SLHColorPicker.h"
 #include "pickers/VColorPicker.h"
@@ -17,6 +18,11 @@
 #include "toolkit/StaticText.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace tw {
 
@@ -57,17 +63,36 @@ void WheelStep(bool& Tracking, int WheelDelta, int Forward, Step step, Apply app
     if (WheelDelta == 0)
         return;
     {
-        // Dropped even when Apply fails: a flag left set would keep the family from ever following
-        // the colour again.
-        struct TReset {
-            bool& Flag;
-            ~TReset() { Flag = false; }
-        } reset{Tracking};
-        Tracking = true;
+        // Put back as it was, even when Apply fails: a flag left set would keep the family from ever
+        // following the colour again, and a step nested inside another (Apply processes pending
+        // messages) must not clear the outer step's flag, or the outer readout would throw the sliders
+        // back to the colour's own figures (hue 360 to 0) in the middle of its step.
+        const QScopedValueRollback hold(Tracking, true);
         step(WheelDelta > 0 ? Forward : -Forward);
         apply();
     }
     Handled = true;
+}
+
+// A mixer acts on a release after telling its owner (the hexagon selects the cell then), and a square or
+// bar reports its colour when it paints, which the window system may hold back for a frame: once the
+// release is done the mixer paints at once, and the chip takes the colour it then shows. The family counts
+// as operated meanwhile, so the readout does not write the colour back into it. A chip selected in between
+// is left alone.
+void AfterRelease(QWidget* Mixer, TStaticText* const& Current, bool& Tracking,
+                  std::function<TColor()> Selected, std::function<void()> Apply)
+{
+    QTimer::singleShot(0, Mixer,
+                       [Mixer, &Current, chip = Current, &Tracking, Selected = std::move(Selected),
+                        Apply = std::move(Apply)] {
+                           Mixer->repaint();
+                           if (Current != chip)
+                               return;
+                           const QScopedValueRollback hold(Tracking, true);
+                           const TColor c = Selected();
+                           if (c != clNone && c != chip->Color())
+                               Apply();
+                       });
 }
 
 } // namespace
@@ -247,7 +272,11 @@ void TfrmMain::HexColorPickerMouseMove(QObject*, TShiftState, int, int)
 
 void TfrmMain::HexColorPickerMouseUp(QObject*, TMouseButton, TShiftState, int, int)
 {
-    TrackingHexColorPicker = false;
+    if (!std::exchange(TrackingHexColorPicker, false))
+        return;
+    AfterRelease(
+        HexColorPicker, CurrentChip, TrackingHexColorPicker,
+        [this] { return HexColorPicker->SelectedColor(); }, [this] { ApplyHexColorPicker(); });
 }
 
 void TfrmMain::HexColorPickerKeyDown(QObject*, std::uint16_t& Key, TShiftState)
@@ -283,7 +312,11 @@ void TfrmMain::HSLColorPickerMouseMove(QObject*, TShiftState, int, int)
 
 void TfrmMain::HSLColorPickerMouseUp(QObject*, TMouseButton, TShiftState, int, int)
 {
-    TrackingHSLColorPicker = false;
+    if (!std::exchange(TrackingHSLColorPicker, false))
+        return;
+    AfterRelease(
+        HSLColorPicker, CurrentChip, TrackingHSLColorPicker,
+        [this] { return HSLColorPicker->SelectedColor(); }, [this] { ApplyHSLColorPicker(); });
 }
 
 void TfrmMain::HSLColorPickerKeyDown(QObject*, std::uint16_t& Key, TShiftState)
@@ -301,7 +334,12 @@ void TfrmMain::HSLColorPickerMouseWheel(QObject*, TShiftState, int WheelDelta, Q
 {
     WheelStep(
         TrackingHSLColorPicker, WheelDelta, +1,
-        [this](int d) { HSLColorPicker->SetLuminance(HSLColorPicker->Luminance() + d); },
+        // The cached luminance keeps a write the bar clamps: clamped here, a spin past the end does not
+        // take as many notches back before the bar moves again.
+        [this](int d) {
+            HSLColorPicker->SetLuminance(
+                std::clamp(HSLColorPicker->Luminance() + d, 0, StartingHSLUnits.Luminance));
+        },
         [this] { ApplyHSLColorPicker(); }, Handled);
 }
 
@@ -321,7 +359,11 @@ void TfrmMain::SLHColorPickerMouseMove(QObject*, TShiftState, int, int)
 
 void TfrmMain::SLHColorPickerMouseUp(QObject*, TMouseButton, TShiftState, int, int)
 {
-    TrackingSLHColorPicker = false;
+    if (!std::exchange(TrackingSLHColorPicker, false))
+        return;
+    AfterRelease(
+        SLHColorPicker, CurrentChip, TrackingSLHColorPicker,
+        [this] { return SLHColorPicker->SelectedColor(); }, [this] { ApplySLHColorPicker(); });
 }
 
 void TfrmMain::SLHColorPickerKeyDown(QObject*, std::uint16_t& Key, TShiftState)
@@ -336,7 +378,7 @@ void TfrmMain::SLHColorPickerMouseWheel(QObject*, TShiftState, int WheelDelta, Q
     // The hue bar runs downwards, so turning the wheel away from the user moves the arrow up.
     WheelStep(
         TrackingSLHColorPicker, WheelDelta, -1,
-        [this](int d) { SLHColorPicker->SetHue(SLHColorPicker->Hue() + d); },
+        [this](int d) { SLHColorPicker->SetHue(std::clamp(SLHColorPicker->Hue() + d, 0, 360)); },
         [this] { ApplySLHColorPicker(); }, Handled);
 }
 

@@ -50,6 +50,9 @@ void TfrmMain::UpdateColorReadout(bool Force)
     // 5. - 6. The chip and the colour box.
     CurrentChip->SetColor(StringToColor(QStringLiteral("$00") + Hex2(B) + Hex2(G) + Hex2(R)));
     txtColorCurrent->SetColor(CurrentChip->Color());
+    // A grabbed chip's caption stays readable whatever changed its colour.
+    if (CurrentChip->Tag() != 0)
+        ShowGrabCaption();
     // 7. Snapping is offered for a grabbed colour that is not web-safe.
     cmdSnap->SetVisible(CurrentChip->Tag() != 0 && !pntMagnify->WebSafe());
     // 8. - 9. Name and web-safe mark.

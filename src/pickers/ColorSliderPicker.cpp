@@ -9,10 +9,11 @@ namespace tw {
 
 namespace {
 
-// Tops of hue, saturation and value or luminance. The HSL ones are the units of the ranges the
-// program starts with, whatever the program-wide ranges hold later.
+// Tops of hue, saturation and value or luminance. An HSL slider works in the units the program starts
+// with, whatever the program-wide ranges hold later, and so does its colour.
 constexpr std::array<int, 3> HSVMax{360, 255, 255};
-constexpr std::array<int, 3> HSLMax{239, 240, 240};
+constexpr std::array<int, 3> HSLMax{StartingHSLUnits.Hue, StartingHSLUnits.Saturation,
+                                    StartingHSLUnits.Luminance};
 
 } // namespace
 
@@ -41,8 +42,9 @@ int TColorSliderPicker::MaxLevel(TSliderComponent Which) const
 
 TColor TColorSliderPicker::ColorOf(const std::array<int, 3>& Levels) const
 {
-    return FKind.Model == smHSL ? ColorFromHSL(Levels[scHue], Levels[scSaturation], Levels[scValue])
-                                : ColorFromHSV(Levels[scHue], Levels[scSaturation], Levels[scValue]);
+    return FKind.Model == smHSL
+               ? ColorFromHSL(Levels[scHue], Levels[scSaturation], Levels[scValue], StartingHSLUnits)
+               : ColorFromHSV(Levels[scHue], Levels[scSaturation], Levels[scValue]);
 }
 
 void TColorSliderPicker::SetLevel(TSliderComponent Which, int value)
@@ -67,7 +69,7 @@ void TColorSliderPicker::SetSelectedColor(TColor value)
 {
     int h, s, v;
     if (FKind.Model == smHSL)
-        HSLFromColor(value, h, s, v);
+        HSLFromColor(value, h, s, v, StartingHSLUnits);
     else
         HSVFromRGB(RedByte(value), GreenByte(value), BlueByte(value), h, s, v);
     {

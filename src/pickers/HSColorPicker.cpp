@@ -25,7 +25,7 @@ THSColorPicker::~THSColorPicker()
 
 void THSColorPicker::SetSelectedColor(TColor value)
 {
-    HSLFromColor(value, FSquareHue, FSquareSat, FSquareLum);
+    HSLFromColor(value, FSquareHue, FSquareSat, FSquareLum, StartingHSLUnits);
     FPickedColor = value;
     FMarker = HSMarkerOf(FSquareHue, FSquareSat, width(), height());
     update();
@@ -34,13 +34,13 @@ void THSColorPicker::SetSelectedColor(TColor value)
 void THSColorPicker::SetHueValue(int value)
 {
     FSquareHue = std::clamp(value, 0, 239);
-    SetSelectedColor(ColorFromHSL(FSquareHue, FSquareSat, 120));
+    SetSelectedColor(ColorFromHSL(FSquareHue, FSquareSat, 120, StartingHSLUnits));
 }
 
 void THSColorPicker::SetSaturationValue(int value)
 {
     FSquareSat = std::clamp(value, 0, 240);
-    SetSelectedColor(ColorFromHSL(FSquareHue, FSquareSat, 120));
+    SetSelectedColor(ColorFromHSL(FSquareHue, FSquareSat, 120, StartingHSLUnits));
 }
 
 void THSColorPicker::SetPointer(TPointer* value)
@@ -106,7 +106,7 @@ void THSColorPicker::Paint()
 void THSColorPicker::DrawMarker(int X, int Y)
 {
     ClampPoint(X, Y);
-    HSLFromColor(FPickedColor, FSquareHue, FSquareSat, FSquareLum);
+    HSLFromColor(FPickedColor, FSquareHue, FSquareSat, FSquareLum, StartingHSLUnits);
     if (OnChange)
         OnChange(this);
     FLastMarker = {X, Y};
@@ -185,15 +185,15 @@ void THSColorPicker::Resize()
 TColor THSColorPicker::GetHintColor() const
 {
     int h, s, l;
-    HSLFromColor(FHoverColor, h, s, l);
-    return ColorFromHSL(h, s, FHintLuminance);
+    HSLFromColor(FHoverColor, h, s, l, StartingHSLUnits);
+    return ColorFromHSL(h, s, FHintLuminance, StartingHSLUnits);
 }
 
 QString THSColorPicker::HintText() const
 {
     const TColor c = GetHintColor();
     int h, s, l;
-    HSLFromColor(c, h, s, l);
+    HSLFromColor(c, h, s, l, StartingHSLUnits);
     return QString(FHintFormat)
         .replace(QLatin1String("%hex"), ColorToHexText(c))
         .replace(QLatin1String("%h"), QString::number(h))

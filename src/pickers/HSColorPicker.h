@@ -1,6 +1,7 @@
 #pragma once
-// The hue/saturation square: hue across, saturation down, at the middle luminance (HSL). The colour of a
-// point is read back from what the control painted there.
+// The hue/saturation square: hue across, saturation down, at the middle luminance (HSL), in the starting
+// HSL units whatever the program-wide ranges hold. The colour of a point is read back from what the
+// control painted there.
 #include "toolkit/CustomControl.h"
 #include "toolkit/Pointer.h"
 

@@ -36,10 +36,17 @@ THSLColorPicker::~THSLColorPicker()
 
 void THSLColorPicker::SetSelectedColor(TColor value)
 {
+    int h, s, l;
+    HSLFromColor(value, h, s, l, StartingHSLUnits);
+    FLBar->SetHue(h);
+    FLBar->SetSaturation(s);
+    FLBar->SetLuminance(l);
+    // The colour given is the colour held, though the bar's whole units only come near it (pure blue lies
+    // between hues 159 and 160): the mixer gives back what it was given until the user moves it.
     FPickedColor = value;
-    FLBar->SetHue(HueFromColor(value));
-    FLBar->SetSaturation(SaturationFromColor(value));
-    FLBar->SetLuminance(LuminanceFromColor(value));
+    FRed = RedByte(value);
+    FGreen = GreenByte(value);
+    FBlue = BlueByte(value);
     FHSSquare->SetSelectedColor(value);
 }
 
@@ -116,7 +123,7 @@ void THSLColorPicker::UpdateValues()
     FHue = FLBar->Hue();
     FSaturation = FLBar->Saturation();
     FLuminance = FLBar->Luminance();
-    const TColor c = FLBar->SelectedColor();
+    const TColor c = FPickedColor;
     FRed = RedByte(c);
     FGreen = GreenByte(c);
     FBlue = BlueByte(c);

@@ -5,8 +5,8 @@
 
 namespace tw {
 
-// Hue 0..239, saturation and luminance 0..240, in the units of the HSL ranges the program starts with;
-// the colour itself is computed with the program-wide ranges of the moment.
+// Hue 0..239, saturation and luminance 0..240, in the units of the HSL ranges the program starts with,
+// and its colour computed in those units whatever the program-wide ranges hold.
 class TLColorPicker : public TColorSliderPicker {
     Q_OBJECT
 public:

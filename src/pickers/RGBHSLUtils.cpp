@@ -53,8 +53,13 @@ RGBTRIPLE RangedHSV(int Hue, int Saturation, int Value)
 
 TColor ColorFromHSL(int Hue, int Saturation, int Luminance)
 {
-    return ColorFromHSLFractions(double(Hue) / HueRange, double(Saturation) / SaturationRange,
-                                 double(Luminance) / LuminanceRange);
+    return ColorFromHSL(Hue, Saturation, Luminance, {HueRange, SaturationRange, LuminanceRange});
+}
+
+TColor ColorFromHSL(int Hue, int Saturation, int Luminance, THSLUnits Units)
+{
+    return ColorFromHSLFractions(double(Hue) / Units.Hue, double(Saturation) / Units.Saturation,
+                                 double(Luminance) / Units.Luminance);
 }
 
 TColor ColorFromHSLFractions(double H, double S, double L)
@@ -73,6 +78,11 @@ TColor ColorFromHSLFractions(double H, double S, double L)
 }
 
 void HSLFromColor(TColor Color, int& Hue, int& Saturation, int& Luminance)
+{
+    HSLFromColor(Color, Hue, Saturation, Luminance, {HueRange, SaturationRange, LuminanceRange});
+}
+
+void HSLFromColor(TColor Color, int& Hue, int& Saturation, int& Luminance, THSLUnits Units)
 {
     const double r = RedByte(Color) / 255.0;
     const double g = GreenByte(Color) / 255.0;
@@ -95,9 +105,9 @@ void HSLFromColor(TColor Color, int& Hue, int& Saturation, int& Luminance)
         if (H < 0)
             H = H + 1;
     }
-    Hue = static_cast<int>(Round(HueRange * H));
-    Saturation = static_cast<int>(Round(SaturationRange * S));
-    Luminance = static_cast<int>(Round(LuminanceRange * L));
+    Hue = static_cast<int>(Round(Units.Hue * H));
+    Saturation = static_cast<int>(Round(Units.Saturation * S));
+    Luminance = static_cast<int>(Round(Units.Luminance * L));
 }
 
 int HueFromColor(TColor Color)

@@ -15,12 +15,24 @@ inline int HueRange = 239;
 inline int SaturationRange = 240;
 inline int LuminanceRange = 240;
 
+// A fixed set of units for a control that must not follow the program-wide ranges.
+struct THSLUnits {
+    int Hue;
+    int Saturation;
+    int Luminance;
+};
+// The units the program starts with, which the Rainbow mixer (square and luminance bar) keeps for good:
+// at 360/255/255 its 239 columns would miss the hues above 239 degrees.
+inline constexpr THSLUnits StartingHSLUnits{239, 240, 240};
+
 // Hue, saturation and luminance in range units; not clamped (beyond the range a channel keeps only its
 // low 8 bits).
 TColor ColorFromHSL(int Hue, int Saturation, int Luminance);
+TColor ColorFromHSL(int Hue, int Saturation, int Luminance, THSLUnits Units);
 // H, S, L each a fraction 0..1.
 TColor ColorFromHSLFractions(double H, double S, double L);
 void HSLFromColor(TColor Color, int& Hue, int& Saturation, int& Luminance);
+void HSLFromColor(TColor Color, int& Hue, int& Saturation, int& Luminance, THSLUnits Units);
 int HueFromColor(TColor Color);
 int SaturationFromColor(TColor Color);
 int LuminanceFromColor(TColor Color);

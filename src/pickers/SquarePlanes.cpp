@@ -14,7 +14,7 @@ QImage CreateHSPlane()
     for (int y = 0; y < HSPlaneHeight; ++y) {
         auto* row = reinterpret_cast<QRgb*>(plane.scanLine(y));
         for (int x = 0; x < HSPlaneWidth; ++x)
-            row[x] = ToQRgb(ColorFromHSL(x, HSPlaneHeight - y, 120));
+            row[x] = ToQRgb(ColorFromHSL(x, HSPlaneHeight - y, 120, StartingHSLUnits));
     }
     return plane;
 }

@@ -12,7 +12,7 @@
 namespace tw {
 
 // The hue/saturation plane: 239 x 240, hue across, saturation 240 at the top down to 1 at the bottom,
-// luminance 120, through ColorFromHSL at the program-wide ranges of the moment.
+// luminance 120, in the starting HSL units whatever the program-wide ranges hold.
 constexpr int HSPlaneWidth = 239;
 constexpr int HSPlaneHeight = 240;
 QImage CreateHSPlane();

@@ -1,5 +1,6 @@
 #include "toolkit/CustomControl.h"
 
+#include "toolkit/Bevel.h"
 #include "toolkit/Click.h"
 
 #include <QApplication>
@@ -190,6 +191,13 @@ void TCustomControl::paintEvent(QPaintEvent*)
     FCanvas = &painter;
     try {
         Paint();
+        // Only the control that holds the focus itself: a composite passes it on to a child, which
+        // draws its own frame.
+        if (QApplication::focusWidget() == this && focusPolicy() != Qt::NoFocus) {
+            painter.resetTransform();
+            painter.setClipping(false);
+            DrawFocusRect(painter, rect());
+        }
     } catch (...) {
         FCanvas = nullptr;
         throw;

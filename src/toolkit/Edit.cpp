@@ -46,6 +46,8 @@ void TEdit::focusOutEvent(QFocusEvent* e)
 {
     ShowSelection(false);
     QLineEdit::focusOutEvent(e);
+    if (OnExit)
+        OnExit(this);
 }
 
 namespace {

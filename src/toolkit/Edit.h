@@ -26,6 +26,8 @@ public:
     void SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
 
     TKeyEvent OnKeyUp;
+    // The field has lost the keyboard focus.
+    TNotifyEvent OnExit;
 
 private:
     void ShowSelection(bool show);

@@ -1,5 +1,8 @@
 #include "toolkit/PageControl.h"
 
+#include "toolkit/Color.h"
+
+#include <QPalette>
 #include <QTabBar>
 
 namespace tw {
@@ -28,6 +31,11 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
 QWidget* TPageControl::AddPage(const QString& caption, TNotifyEvent onShow)
 {
     auto* page = new QWidget;
+    // The button face the controls on a page paint, not the style's lighter pane.
+    QPalette face = page->palette();
+    face.setColor(QPalette::Window, ToQColor(clBtnFace));
+    page->setPalette(face);
+    page->setAutoFillBackground(true);
     FOnShow.push_back(std::move(onShow));
     addTab(page, caption);
     return page;

@@ -7,6 +7,13 @@
 
 namespace tw {
 
+namespace {
+
+// Perceived brightness below the middle (ITU-R BT.601 weights).
+bool IsDarkFill(TColor c) { return RedByte(c) * 299 + GreenByte(c) * 587 + BlueByte(c) * 114 < 128 * 1000; }
+
+} // namespace
+
 TStaticText::TStaticText(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -56,6 +63,13 @@ void TStaticText::paintEvent(QPaintEvent*)
         p.setPen(QColor(Qt::black));
         p.drawRect(r.adjusted(0, 0, -1, -1));
         r.adjust(1, 1, -1, -1);
+        // A second line inside, in the colour that stands out from the fill, so the border shows on a
+        // black fill as well as on any other.
+        if (r.width() > 4 && r.height() > 4) {
+            p.setPen(IsDarkFill(FColor) ? QColor(Qt::white) : QColor(Qt::black));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            r.adjust(1, 1, -1, -1);
+        }
         break;
     case TStaticBorderStyle::sbsSunken:
         DrawBevel(p, r, TBevelKind::Lowered);
@@ -71,6 +85,9 @@ void TStaticText::paintEvent(QPaintEvent*)
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
+    // Only where the user can tab to it: chip 1 holds the focus for the arrow keys and shows none.
+    if (hasFocus() && focusPolicy() != Qt::NoFocus)
+        DrawFocusRect(p, r);
 }
 
 void TStaticText::mouseReleaseEvent(QMouseEvent* e)

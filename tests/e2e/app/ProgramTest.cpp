@@ -237,8 +237,8 @@ TEST_F(ProgramTest, AClickOnTheHexagonOrTheRainbowSquareGivesTheChipThatColour)
     Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     XClient x(Server.Display());
-    // Mid luminance: the Rainbow page's bar then stands where its square is painted.
-    x.Block(600, 300, 100, 100, 0x787878);
+    // Mid luminance (120 of the bar's 240): the Rainbow page's bar then stands where its square is painted.
+    x.Block(600, 300, 100, 100, 0x808080);
     Start();
     const QString window = Xdo({"getwindowgeometry", "--shell", Window});
     const QRect frame(window.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
@@ -269,7 +269,7 @@ TEST_F(ProgramTest, AClickOnTheHexagonOrTheRainbowSquareGivesTheChipThatColour)
     Xdo({"key", "ctrl+Tab"});
     Xdo({"key", "ctrl+g"});
     Xdo({"mousemove", "--sync", "650", "350"});
-    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 787878")), QStringLiteral("Tintwise - 787878"));
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 808080")), QStringLiteral("Tintwise - 808080"));
     Xdo({"key", "ctrl+g"});
     QThread::msleep(300);
     // The square is the only strongly coloured thing in the window now (the bar shows the grey's
@@ -288,10 +288,142 @@ TEST_F(ProgramTest, AClickOnTheHexagonOrTheRainbowSquareGivesTheChipThatColour)
     ASSERT_GT(square.height(), 60);
     const QPoint click = square.topLeft() + QPoint(square.width() / 3, square.height() / 4);
     const QRgb painted = screen.pixel(click);
-    ASSERT_NE(painted & 0xFFFFFF, 0x787878u);
+    ASSERT_NE(painted & 0xFFFFFF, 0x808080u);
     Xdo({"mousemove", "--sync", QString::number(click.x()), QString::number(click.y()), "click", "1"});
     const QString expected = QStringLiteral("Tintwise - ") + Hex(painted);
     EXPECT_EQ(WaitForCaption(expected), expected);
+}
+
+// The colour a caption "Tintwise - RRGGBB" names.
+static QRgb CaptionColor(const QString& caption) { return QRgb(caption.mid(11).toUInt(nullptr, 16)); }
+
+static bool Near(QRgb a, QRgb b, int most)
+{
+    return std::abs(qRed(a) - qRed(b)) <= most && std::abs(qGreen(a) - qGreen(b)) <= most &&
+           std::abs(qBlue(a) - qBlue(b)) <= most;
+}
+
+// The area of strongly coloured pixels inside `frame`: a mixer's square while the rest of the window is grey.
+static QRect StronglyColoured(const QImage& screen, QRect frame)
+{
+    QRect found;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            const QColor c = QColor::fromRgb(screen.pixel(x, y));
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 150)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+TEST_F(ProgramTest, AReleaseElsewhereOnEachMixerLeavesTheChipOnItsSelection)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    XClient x(Server.Display());
+    Start();
+    const QString window = Xdo({"getwindowgeometry", "--shell", Window});
+    const QRect frame(window.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
+                      window.section(QStringLiteral("Y="), 1).section(u'\n', 0, 0).toInt(),
+                      window.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
+                      window.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+    ASSERT_GT(frame.width(), 200);
+    auto drag = [&](QPoint from, QPoint to) {
+        Xdo({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+        QThread::msleep(100);
+        Xdo({"mousedown", "1"});
+        QThread::msleep(150);
+        // One move to the other place and the button comes up there, as a quick drag does.
+        Xdo({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+        Xdo({"mouseup", "1"});
+    };
+
+    // The hexagon: from the red corner cell to another full colour.
+    Xdo({"mousemove", "--sync", "900", "600"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 000000")), QStringLiteral("Tintwise - 000000"));
+    QThread::msleep(200);
+    QImage screen = x.Screenshot();
+    const std::optional<QPoint> red = SolidPatchOf(screen, frame, 0xFF0000);
+    ASSERT_TRUE(red.has_value()) << "no pure red cell";
+    std::optional<QPoint> other;
+    QRgb otherColor = 0;
+    for (const QRgb c : {0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu})
+        if (!other && (other = SolidPatchOf(screen, frame, c)))
+            otherColor = c;
+    ASSERT_TRUE(other.has_value()) << "no other full colour cell";
+    drag(*red, *other);
+    const QString hexWant = QStringLiteral("Tintwise - ") + Hex(otherColor);
+    EXPECT_EQ(WaitForCaption(hexWant), hexWant);
+
+    // The Rainbow page (the hexagon has the focus; Ctrl+Tab shows the next page). The chip's full colour
+    // has the middle luminance, where the square is painted.
+    Xdo({"key", "ctrl+Tab"});
+    Xdo({"mousemove", "--sync", "900", "600"});
+    QThread::msleep(400);
+    screen = x.Screenshot();
+    // Below the Color panel, whose chip and colour box now show the full colour too.
+    const QRect square = StronglyColoured(screen, QRect(frame.left(), frame.top() + 205, frame.width(), 185));
+    ASSERT_GT(square.width(), 60) << "the Rainbow page did not show";
+    ASSERT_GT(square.height(), 60);
+    // Its top left is the square's first row below the number fields; the bar lies further right.
+    const QPoint a = square.topLeft() + QPoint(10, 5);
+    const QPoint b = square.topLeft() + QPoint(90, 30);
+    const QRgb atA = screen.pixel(a), atB = screen.pixel(b);
+    ASSERT_FALSE(Near(atA, atB, 40)) << Hex(atA).toStdString() << ' ' << Hex(atB).toStdString();
+    drag(a, b);
+    QThread::msleep(300);
+    QString now = Xdo({"getwindowname", Window});
+    EXPECT_TRUE(Near(CaptionColor(now), atB, 3)) << now.toStdString() << " for " << Hex(atB).toStdString();
+
+    // The Hue page: the same place on the page, its square of the chip's hue.
+    Xdo({"key", "ctrl+Tab"});
+    Xdo({"mousemove", "--sync", "900", "600"});
+    QThread::msleep(400);
+    screen = x.Screenshot();
+    const QPoint c = square.topLeft() + QPoint(15, 10);
+    const QPoint d = square.topLeft() + QPoint(100, 60);
+    const QRgb atC = screen.pixel(c), atD = screen.pixel(d);
+    ASSERT_FALSE(Near(atC, atD, 40)) << Hex(atC).toStdString() << ' ' << Hex(atD).toStdString();
+    drag(c, d);
+    QThread::msleep(300);
+    now = Xdo({"getwindowname", Window});
+    // The square is its plane stretched: what is painted at a point and the colour of the point may differ
+    // by a step, far less than the two places differ.
+    EXPECT_TRUE(Near(CaptionColor(now), atD, 6)) << now.toStdString() << " for " << Hex(atD).toStdString();
+}
+
+TEST_F(ProgramTest, AFirstStartWithTheShippedPalettesFollowsThePointerAndSavesIntoTheUsersPalette)
+{
+    QFile shipped(QStringLiteral(TINTWISE_SHIPPED_PALETTES));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray original = shipped.readAll();
+    const QByteArray empty = "<Palette name=\"My colours\"></Palette>";
+    ASSERT_TRUE(original.contains(empty));
+    Write(QStringLiteral("palettes.xml"), original);
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    Start();
+    for (const auto& [x, hex] : {std::pair{"650", "1E90FF"}, std::pair{"750", "FF8000"}}) {
+        Xdo({"mousemove", "--sync", x, "350"});
+        const QString want = QStringLiteral("Tintwise - ") + QLatin1String(hex);
+        EXPECT_EQ(WaitForCaption(want), want);
+    }
+    Xdo({"key", "ctrl+g"});
+    Xdo({"mousemove", "--sync", "650", "350"});
+    QThread::msleep(300);
+    EXPECT_EQ(Xdo({"getwindowname", Window}), QStringLiteral("Tintwise - FF8000"));
+
+    XClient wm(Server.Display());
+    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
+        wm.RequestClose(xcb_window_t(Window.toULong()));
+        Program.waitForFinished(3000);
+    }
+    ASSERT_EQ(Program.state(), QProcess::NotRunning);
+    // The grabbed colour went into the user's palette; every sample palette is as shipped.
+    QByteArray expected = original;
+    expected.replace(empty, "<Palette name=\"My colours\"><Color COLOR=\"#FF8000\"></Color></Palette>");
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")), expected);
 }
 
 TEST_F(ProgramTest, AFirstStartAndAStartWithTheMagnifierCollapsedBothFollowThePointer)

@@ -443,12 +443,18 @@ TEST(PaletteDocument, TheShippedPalettes)
     const QString path = QStringLiteral(TINTWISE_SOURCE_DIR "/data/palettes.xml");
     const auto doc = TPaletteDocument::LoadFromFile(path);
     const std::vector<TPalette> palettes = doc->Palettes();
-    EXPECT_GE(palettes.size(), 4u);
+    EXPECT_GE(palettes.size(), 5u);
+    // First an empty palette for the user's own colours, so that a first start has live chips; then the
+    // samples.
+    ASSERT_FALSE(palettes.empty());
+    EXPECT_TRUE(ColorsOf(palettes.front()).empty()) << palettes.front().Name().toStdString();
     QStringList names;
     for (const TPalette& p : palettes) {
         EXPECT_FALSE(p.Name().isEmpty());
         EXPECT_FALSE(names.contains(p.Name())) << p.Name().toStdString();
         names << p.Name();
+        if (&p == &palettes.front())
+            continue;
         const std::vector<TColor> colors = ColorsOf(p);
         EXPECT_GE(colors.size(), 2u) << p.Name().toStdString();
         EXPECT_LE(colors.size(), 16u) << p.Name().toStdString();

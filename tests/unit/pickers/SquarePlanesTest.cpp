@@ -36,14 +36,18 @@ TEST(SquarePlanes, HSPlaneAtTheStartingRanges)
         EXPECT_EQ(Rgb(plane.pixel(c.x, c.y)), c.rgb) << c.x << "," << c.y;
 }
 
-TEST(SquarePlanes, HSPlaneFollowsTheRangesInForceWhenBuilt)
+TEST(SquarePlanes, HSPlaneKeepsTheStartingUnitsWhateverTheRanges)
 {
     const HSLRanges ranges(360, 255, 255);
     const QImage plane = CreateHSPlane();
-    // Hue in degrees now (column 120 is green), saturation 240 of 255 and luminance 120 of 255: darker
-    // and greyer than the same plane at the starting ranges.
-    EXPECT_EQ(Rgb(plane.pixel(0, 0)), (Triple3{233, 7, 7}));
-    EXPECT_EQ(Rgb(plane.pixel(120, 0)), (Triple3{7, 233, 7}));
+    // As at the starting ranges: full red in the first column, green at 80 of 239, and the magentas
+    // (300 degrees, column 199) still on the plane.
+    EXPECT_EQ(Rgb(plane.pixel(0, 0)), (Triple3{255, 0, 0}));
+    EXPECT_EQ(Rgb(plane.pixel(80, 0)), (Triple3{0, 255, 2}));
+    const Triple3 magenta = Rgb(plane.pixel(199, 0));
+    EXPECT_GT(magenta[0], 240);
+    EXPECT_LT(magenta[1], 15);
+    EXPECT_GT(magenta[2], 240);
 }
 
 TEST(SquarePlanes, HSMarkerUsesFixedScales)

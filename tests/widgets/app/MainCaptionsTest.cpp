@@ -2,13 +2,24 @@
 // inside every parent, and not under a control painted after it.
 #include "MainFixture.h"
 
+#include "pickers/HColorPicker.h"
+#include "pickers/HSColorPicker.h"
+#include "pickers/HSLColorPicker.h"
+#include "pickers/HexaColorPicker.h"
+#include "pickers/LColorPicker.h"
+#include "pickers/SColorPicker.h"
+#include "pickers/SLColorPicker.h"
+#include "pickers/SLHColorPicker.h"
+#include "pickers/VColorPicker.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Image.h"
 #include "toolkit/Label.h"
+#include "toolkit/PageControl.h"
 #include "toolkit/SpeedButton.h"
 #include "toolkit/TrackBar.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPalette>
 #include <sstream>
@@ -75,6 +86,13 @@ std::string WhyNotWhole(const Caption& c, const TfrmMain& f)
             if (above && above->isVisibleTo(&f) && above->geometry().intersects(ink.translated(w->pos())))
                 why << "under a " << above->metaObject()->className() << "; ";
         }
+        // A slider's thumb covers letters whichever of the two is painted first.
+        for (QObject* o : siblings) {
+            auto* slider = qobject_cast<TTrackBar*>(o);
+            if (slider && slider != w && slider->isVisibleTo(&f) &&
+                slider->ThumbRect().translated(slider->pos()).intersects(ink.translated(w->pos())))
+                why << "met by the thumb of a slider; ";
+        }
         ink.translate(w->pos());
     }
     return why.str();
@@ -97,6 +115,20 @@ void ExpectEveryCaptionWhole(TfrmMain& f, int atLeast, bool panelCaptionsOnly = 
     EXPECT_GE(checked, atLeast); // the sweep did reach the window's captions
 }
 
+// Captions that stand side by side keep at least one clear pixel between their letters.
+void ExpectCaptionsApart(TfrmMain& f)
+{
+    std::vector<std::pair<QString, QRect>> inks;
+    for (const Caption& c : CaptionsOf(f))
+        if (!c.Text.isEmpty() && c.Control->isVisibleTo(&f))
+            inks.emplace_back(c.Text, InkOf(c).translated(c.Control->mapTo(&f, QPoint(0, 0))));
+    for (size_t i = 0; i < inks.size(); ++i)
+        for (size_t j = i + 1; j < inks.size(); ++j)
+            EXPECT_FALSE(inks[i].second.adjusted(-1, -1, 1, 1).intersects(inks[j].second))
+                << '"' << inks[i].first.toStdString() << "\" and \"" << inks[j].first.toStdString()
+                << "\" touch";
+}
+
 } // namespace
 
 TEST_F(MainFormTest, EveryCaptionIsWholeAtItsDesignBounds)
@@ -105,15 +137,25 @@ TEST_F(MainFormTest, EveryCaptionIsWholeAtItsDesignBounds)
     {
         SCOPED_TRACE("as designed");
         ExpectEveryCaptionWhole(f, 30);
+        ExpectCaptionsApart(f);
     }
     {
         SCOPED_TRACE("widest point and zoom captions, snap button shown");
+        // Each of the point slider's places, its caption beside the thumb.
+        for (int pos : {1, 0}) {
+            f.trkPoint->SetPosition(pos);
+            ExpectEveryCaptionWhole(f, 30);
+        }
         f.trkPoint->SetPosition(2);
         f.trkZoom->SetPosition(36);
         f.cmdSnap->SetVisible(true);
+        // The widest CMYK figures, as their design text has them.
+        for (TLabel* figure : {f.lblCyan, f.lblMagenta, f.lblYellow, f.lblBlack})
+            figure->SetCaption(QStringLiteral("100"));
         ASSERT_EQ(f.lblZoom->Caption(), QStringLiteral("x36"));
         ASSERT_EQ(f.lblPoint->Caption(), QStringLiteral("Point 5"));
         ExpectEveryCaptionWhole(f, 30);
+        ExpectCaptionsApart(f);
     }
     {
         SCOPED_TRACE("every panel collapsed");
@@ -149,6 +191,67 @@ TEST_F(MainFormTest, AFieldShowsItsSelectionOnlyWhileItHasTheFocus)
     EXPECT_TRUE(showsHighlight(f.txtDecRGB));
     f.FocusChip1();
     EXPECT_FALSE(showsHighlight(f.txtDecRGB));
+}
+
+TEST_F(MainFormTest, KeyboardFocusShowsOnEveryMixerAndSwatch)
+{
+    TfrmMain& f = Create();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    struct Case {
+        int page;
+        QWidget* control;
+    };
+    const Case cases[] = {
+        {0, f.HexColorPicker},
+        {0, f.txtHiLite},
+        {0, f.txtGrid},
+        {1, &f.HSLColorPicker->HSSquare()},
+        {1, &f.HSLColorPicker->LBar()},
+        {2, &f.SLHColorPicker->SLSquare()},
+        {2, &f.SLHColorPicker->HBar()},
+        {3, f.HueColorPicker},
+        {3, f.SatColorPicker},
+        {3, f.ValColorPicker},
+        {3, f.RedColorPicker},
+        {3, f.GreenColorPicker},
+        {3, f.BlueColorPicker},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.control->metaObject()->className());
+        f.pagesMixer->SetActivePageIndex(k.page);
+        f.FocusChip1();
+        QCoreApplication::processEvents();
+        const QImage without = k.control->grab().toImage();
+        k.control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), k.control);
+        const QImage with = k.control->grab().toImage();
+        // A frame round the control: a good part of its two outermost rings of pixels changes.
+        int changed = 0, band = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (x < 2 || y < 2 || x >= with.width() - 2 || y >= with.height() - 2) {
+                    ++band;
+                    changed += with.pixel(x, y) != without.pixel(x, y);
+                }
+        EXPECT_GT(changed, band / 4);
+    }
+}
+
+TEST_F(MainFormTest, EveryMixerPageHasTheButtonFaceOfItsControls)
+{
+    TfrmMain& f = Create();
+    for (QWidget* page : {f.tabHex, f.tabRainbow, f.tabHue, f.tabSliders}) {
+        f.pagesMixer->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        const QImage img = f.grpMixer->grab().toImage();
+        // A corner of the page no control covers, and the CMYK figures' own boxes over it.
+        const QPoint corner = page->mapTo(f.grpMixer, QPoint(3, page->height() - 3));
+        EXPECT_EQ(FromQRgb(img.pixel(corner)), clBtnFace) << page->objectName().toStdString();
+        const QPoint figure = f.lblCyan->mapTo(f.grpMixer, QPoint(1, 1));
+        EXPECT_EQ(FromQRgb(img.pixel(figure)), clBtnFace);
+    }
 }
 
 } // namespace twtest

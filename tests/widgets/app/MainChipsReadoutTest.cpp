@@ -1,6 +1,8 @@
 // The chips and the readout of the current colour.
 #include "MainFixture.h"
 
+#include "pickers/HTMLColors.h"
+#include "pickers/VColorPicker.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/SpeedButton.h"
@@ -179,6 +181,95 @@ TEST_F(ChipsReadoutTest, ColoursBeyondTwentyFourBitsAreShownAndNothingStops)
         EXPECT_EQ(f.CurrentChip->Color(), c.color);
     }
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+TEST_F(ChipsReadoutTest, TheCurrentChipsBorderShowsOnAnyColour)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    for (const TColor c : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 128), RGB(255, 255, 0)}) {
+        ShowColor(c);
+        Grab();
+        const QImage chip = f.CurrentChip->grab().toImage();
+        const TColor fill = FromQRgb(chip.pixel(chip.width() / 2, chip.height() - 4));
+        ASSERT_EQ(fill, c);
+        // Each side of the border has a line that differs clearly from the fill.
+        for (const QPoint p : {QPoint(chip.width() / 2, 1), QPoint(1, chip.height() / 2),
+                               QPoint(chip.width() - 2, chip.height() / 2), QPoint(4, chip.height() - 2)}) {
+            const QColor seen = chip.pixelColor(p), fillColor = ToQColor(c);
+            const int contrast = std::abs(seen.lightness() - fillColor.lightness());
+            EXPECT_GE(contrast, 100) << std::hex << c << " at " << p.x() << ',' << p.y();
+        }
+        f.ToggleGrab();
+    }
+}
+
+TEST_F(ChipsReadoutTest, GrabStaysReadableAfterEveryChangeOfAGrabbedColour)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    ShowColor(RGB(255, 0, 0));
+    Grab();
+    ASSERT_EQ(f.CurrentChip->FontColor(), clBlack);
+    struct Step {
+        const char* how;
+        std::function<void()> change;
+        TColor expected;
+        TColor font;
+    };
+    const Step steps[] = {
+        {"typed decimal", [&] { TypeInto(f.txtDecRGB, QStringLiteral("1")); }, RGB(1, 0, 0), clWhite},
+        {"typed components", [&] { TypeInto(f.txtDecG, QStringLiteral("255")); }, RGB(1, 255, 0), clBlack},
+        {"typed hex", [&] { TypeInto(f.txtRGB, QStringLiteral("0000B3")); }, RGB(0, 0, 179), clWhite},
+        // Dark before the snap (179 red), light after it (204 red).
+        {"web snap",
+         [&] {
+             TypeInto(f.txtRGB, QStringLiteral("B30000"));
+             ASSERT_EQ(f.CurrentChip->FontColor(), clWhite);
+             f.cmdSnapClick();
+         },
+         RGB(204, 0, 0), clBlack},
+        {"a mixer",
+         [&] {
+             f.RedColorPicker->SetValue(20);
+             f.GreenColorPicker->SetValue(20);
+             f.BlueColorPicker->SetValue(20);
+             f.ApplyRGBSliders();
+         },
+         RGB(20, 20, 20), clWhite},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(f.CurrentChip->Color(), s.expected) << s.how;
+        EXPECT_EQ(f.CurrentChip->Caption(), QStringLiteral("Grab")) << s.how;
+        EXPECT_EQ(f.CurrentChip->FontColor(), s.font) << s.how;
+    }
+}
+
+TEST_F(ChipsReadoutTest, SelectingALiveChipShowsTheColourUnderThePointerAtOnce)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    ShowColor(RGB(10, 20, 30));
+    f.SelectChip(2);
+    Grab();
+    TypeInto(f.txtRGB, QStringLiteral("010000"));
+    ASSERT_EQ(f.pntMagnify->CurColor(), RGB(1, 0, 0));
+    f.FocusChip1();
+    // The pointer has not moved since: a key and a click each show the screen, not the grabbed colour.
+    const TColor under = FromQRgb(Platform.Screen.pixel(Platform.Cursor));
+    ASSERT_EQ(under, RGB(10, 20, 30));
+    for (const auto& [how, select] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"F3", [&] { QTest::keyClick(f.txtColor[0], Qt::Key_F3); }},
+             {"click", [&] { QTest::mouseClick(f.ChipByIndex(4), Qt::LeftButton); }}}) {
+        f.SelectChip(2);
+        ASSERT_EQ(f.txtRGB->Text(), QStringLiteral("010000"));
+        select();
+        EXPECT_NE(f.CurrentChip, f.ChipByIndex(2)) << how;
+        EXPECT_EQ(f.CurrentChip->Color(), under) << how;
+        EXPECT_EQ(f.txtRGB->Text(), ColorToHexText(under)) << how;
+    }
 }
 
 } // namespace twtest

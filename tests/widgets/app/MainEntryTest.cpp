@@ -1,6 +1,7 @@
 // Typed colours, copy, web snap and the Magnify strip.
 #include "MainFixture.h"
 
+#include "pickers/HColorPicker.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/SpeedButton.h"
@@ -275,6 +276,44 @@ TEST_F(EntryTest, AFieldWithoutTheFocusLooksAsTheLineEditWouldPaintItAndHandsIts
     QTest::keyClicks(&field, QStringLiteral("3"));
     EXPECT_EQ(static_cast<QLineEdit&>(field).text(), QStringLiteral("173"));
     EXPECT_EQ(field.Text(), QStringLiteral("173"));
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+TEST_F(EntryTest, EnterOrLeavingAFieldShowsTheHeldColourAgainWhereTheTextWasNotTaken)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    struct Case {
+        TEdit* field;
+        const char* typed;
+        TColor held;       // what the chip holds afterwards (typing acts on every prefix on the way)
+        const char* shown; // empty: the hue slider's figure
+    };
+    const Case cases[] = {
+        {f.txtRGB, "zzzzzz", RGB(0x99, 0x99, 0x19), "999919"},
+        {f.txtDecRGB, "16777216", RGB(0x99, 0x99, 0x19), "1677721"},
+        {f.txtDecRGB, "$FF", RGB(15, 0, 0), "15"},
+        {f.txtDecR, "300", RGB(30, 0x99, 0x19), "30"},
+        {f.txtHue, "45", RGB(0x99, 0x99, 0x19), ""},
+    };
+    for (const bool byEnter : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.typed << (byEnter ? " then Enter" : " then left"));
+            GrabColor(RGB(0x99, 0x99, 0x19));
+            TypeInto(c.field, QString::fromLatin1(c.typed));
+            ASSERT_NE(c.field->Text(), QString::fromLatin1(c.shown)); // still the refused text
+            if (byEnter)
+                QTest::keyClick(c.field, Qt::Key_Return);
+            else
+                f.FocusChip1();
+            EXPECT_EQ(f.CurrentChip->Color(), c.held);
+            const QString shown =
+                *c.shown ? QString::fromLatin1(c.shown) : QString::number(f.HueColorPicker->Hue());
+            EXPECT_EQ(c.field->Text(), shown);
+            EXPECT_EQ(f.txtRGB->Text(), f.Caption().mid(11)); // the other fields agree
+        }
 }
 
 } // namespace twtest

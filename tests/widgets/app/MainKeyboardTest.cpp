@@ -153,8 +153,9 @@ TEST_F(MainFormTest, FieldsTakeNoMoreCharactersThanTheirLimit)
     };
     for (const Case c : {Case{f.txtRGB, "1234567", "123456"}, Case{f.txtDecR, "1234", "123"},
                          Case{f.txtDecRGB, "123456789", "12345678"}}) {
-        c.field->SetText(QString());
+        // Focus first: leaving the field before shows the held colour in every field again.
         c.field->setFocus();
+        c.field->SetText(QString());
         QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
         // The readout rewrites the field after each accepted key; the extra character never gets in.
         EXPECT_EQ(c.field->Text(), QString::fromLatin1(c.kept)) << c.typed;

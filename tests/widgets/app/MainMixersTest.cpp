@@ -330,7 +330,9 @@ TEST_F(MainMixersTest, ATickInsideAnApplyFindsTheChipGrabbedAndANestedRunComplet
     EXPECT_EQ(f.pntMagnify->CurColor(), RGB(71, 50, 60));
     EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("47323C"));
     EXPECT_EQ(f.RedColorPicker->Value(), 71);
-    // The nested wheel step ended the tracking of the family the press had started.
+    // The nested wheel step left the family marked as the press had: the button is still down.
+    EXPECT_TRUE(f.TrackingRGBSliders);
+    f.RGBSliderMouseUp(f.RedColorPicker, TMouseButton::mbLeft, 0, 5, 5);
     EXPECT_FALSE(f.TrackingRGBSliders);
 }
 
@@ -566,6 +568,138 @@ TEST_F(MainMixersTest, ArrowKeysOnAFocusedHexagonOrSquareStepTheChipWithoutMovin
             EXPECT_NE(f.CurrentChip->Color(), before) << k.page << " key " << key;
             EXPECT_EQ(Platform.Cursor, cursor);
         }
+    }
+}
+
+TEST_F(MainMixersTest, AReleaseElsewhereLeavesTheChipOnTheMixersSelectionAndTheWheelGoesOnFromThere)
+{
+    TfrmMain& f = Create();
+    Platform.Cursor = {200, 100};
+    Tick();
+    THexaColorPicker* hex = f.HexColorPicker;
+    struct Case {
+        const char* name;
+        int page;
+        QWidget* target;
+        QPoint from, to;
+        std::function<TColor()> picker;
+        QWidget* wheel; // the bar that steps the composite, or none
+    };
+    const Case cases[] = {
+        {"hexagon", kHexPage, hex, CellPoint(*hex, 3), CellPoint(*hex, 40),
+         [&] { return hex->SelectedColor(); }, nullptr},
+        {"Rainbow square",
+         kRainbowPage,
+         &f.HSLColorPicker->HSSquare(),
+         {20, 20},
+         {100, 70},
+         [&] { return f.HSLColorPicker->SelectedColor(); },
+         &f.HSLColorPicker->LBar()},
+        {"Rainbow bar",
+         kRainbowPage,
+         &f.HSLColorPicker->LBar(),
+         {13, 30},
+         {13, 100},
+         [&] { return f.HSLColorPicker->SelectedColor(); },
+         &f.HSLColorPicker->LBar()},
+        {"Hue square",
+         kHuePage,
+         &f.SLHColorPicker->SLSquare(),
+         {20, 20},
+         {100, 70},
+         [&] { return f.SLHColorPicker->SelectedColor(); },
+         &f.SLHColorPicker->HBar()},
+        {"Hue bar",
+         kHuePage,
+         &f.SLHColorPicker->HBar(),
+         {13, 30},
+         {13, 100},
+         [&] { return f.SLHColorPicker->SelectedColor(); },
+         &f.SLHColorPicker->HBar()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        f.pagesMixer->SetActivePageIndex(k.page);
+        SetChip(RGB(58, 63, 198));
+        QCoreApplication::processEvents();
+        Move(k.target, k.from, Qt::NoButton);
+        QTest::mousePress(k.target, Qt::LeftButton, Qt::NoModifier, k.from);
+        QCoreApplication::processEvents();
+        const TColor pressed = f.CurrentChip->Color();
+        // One move to the other place, and the button comes up there.
+        Move(k.target, k.to, Qt::LeftButton);
+        QTest::mouseRelease(k.target, Qt::LeftButton, Qt::NoModifier, k.to);
+        QCoreApplication::processEvents();
+        EXPECT_NE(k.picker(), pressed);
+        EXPECT_EQ(f.CurrentChip->Color(), k.picker());
+        EXPECT_EQ(f.txtRGB->Text(), ColorToHexText(k.picker()));
+        EXPECT_FALSE(f.TrackingHexColorPicker || f.TrackingHSLColorPicker || f.TrackingSLHColorPicker);
+        if (!k.wheel)
+            continue;
+        // The next notch steps the mixer from where it was left, and the chip follows it there.
+        const TColor left = f.CurrentChip->Color();
+        Wheel(k.wheel, -120);
+        EXPECT_EQ(f.CurrentChip->Color(), k.picker());
+        const QColor a = ToQColor(left), b = ToQColor(f.CurrentChip->Color());
+        EXPECT_LE(
+            std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 12)
+            << ColorToHexText(left).toStdString() << " then "
+            << ColorToHexText(f.CurrentChip->Color()).toStdString();
+    }
+}
+
+TEST_F(MainMixersTest, AFastWheelKeepsEveryValueInRangeThoughItsStepsNest)
+{
+    TfrmMain& f = CreateOnSliders();
+    SetChip(HSVColor(184, 200, 200));
+    ASSERT_EQ(f.HueColorPicker->Hue(), 184);
+    // Posted together, as a fast spin delivers them: each step's apply runs the next ones inside itself.
+    auto spin = [](QWidget* w, int notches, int delta) {
+        const QPointF local(w->width() / 2.0, w->height() / 2.0);
+        for (int i = 0; i < notches; ++i)
+            QCoreApplication::postEvent(w, new QWheelEvent(local, w->mapToGlobal(local), QPoint(),
+                                                           QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                                                           Qt::NoScrollPhase, false));
+        QCoreApplication::processEvents();
+    };
+    spin(f.HueColorPicker, 400, -120); // backward raises the hue
+    EXPECT_EQ(f.HueColorPicker->Hue(), 360);
+    EXPECT_EQ(f.txtHue->Text(), QStringLiteral("360"));
+    EXPECT_EQ(f.CurrentChip->Color(), HSVColor(360, 200, 200));
+    EXPECT_FALSE(f.TrackingHSLSliders);
+
+    // A composite's cached hue does not run on past the end either: one notch back moves the bar at once.
+    f.pagesMixer->SetActivePageIndex(kHuePage);
+    SetChip(HSVColor(2, 255, 255));
+    spin(&f.SLHColorPicker->HBar(), 50, 120); // forward lowers the hue
+    EXPECT_EQ(f.SLHColorPicker->Hue(), 0);
+    spin(&f.SLHColorPicker->HBar(), 1, -120);
+    EXPECT_EQ(f.SLHColorPicker->Hue(), 1);
+    EXPECT_EQ(f.SLHColorPicker->HBar().Hue(), 1);
+    EXPECT_FALSE(f.TrackingSLHColorPicker);
+}
+
+TEST_F(MainMixersTest, TheRainbowPageSpansTheWholeHueCircleAndGivesBackWhatItShows)
+{
+    TfrmMain& f = Create();
+    // The Hue page's square has set the program-wide ranges already.
+    ASSERT_EQ(HueRange, 360);
+    f.pagesMixer->SetActivePageIndex(kRainbowPage);
+    QCoreApplication::processEvents();
+    const QImage& plane = f.HSLColorPicker->HSSquare().Plane();
+    int purples = 0;
+    for (int x = 0; x < plane.width(); ++x) {
+        const QColor c = plane.pixelColor(x, 0);
+        purples += c.red() > 200 && c.blue() > 200 && c.green() < 60;
+    }
+    EXPECT_GT(purples, 10);
+    for (const TColor c : {RGB(0, 0, 255), RGB(255, 0, 255), RGB(255, 128, 192), RGB(58, 63, 198)}) {
+        SetChip(c);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.HSLColorPicker->SelectedColor(), c) << ColorToHexText(c).toStdString();
+        EXPECT_EQ(f.CurrentChip->Color(), c);
+        const QPoint marker = f.HSLColorPicker->HSSquare().Marker();
+        EXPECT_TRUE(f.HSLColorPicker->HSSquare().rect().contains(marker)) << ColorToHexText(c).toStdString();
     }
 }
 

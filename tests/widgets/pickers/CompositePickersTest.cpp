@@ -100,13 +100,31 @@ TEST_F(HSL, SelectedColorRoundTripsThroughTheBar)
                   (Triple3{RedByte(c.c), GreenByte(c.c), BlueByte(c.c)}));
         EXPECT_EQ(Log.LastSender, w.get());
     }
-    // At the ranges of the Hue page the bar, which stops at hue 239, cannot hold a hue of 300 degrees.
+    // At the ranges of the Hue page the composite keeps its own units: every hue has its place, and a
+    // colour its whole units only come near is given back as it was given.
     HueRange = 360;
     SaturationRange = LuminanceRange = 255;
-    w->SetSelectedColor(clFuchsia);
-    Flush();
-    EXPECT_EQ(w->LBar().Hue(), 239);
-    EXPECT_EQ(w->SelectedColor(), w->LBar().SelectedColor());
+    struct Kept {
+        TColor c;
+        Triple3 hsl;
+    };
+    for (const Kept& k : {Kept{clFuchsia, {199, 240, 120}}, Kept{clBlue, {159, 240, 120}},
+                          Kept{RGB(255, 128, 192), {219, 240, 180}}}) {
+        w->SetSelectedColor(k.c);
+        Flush();
+        SCOPED_TRACE(testing::Message() << std::hex << k.c);
+        EXPECT_EQ((Triple3{w->LBar().Hue(), w->LBar().Saturation(), w->LBar().Luminance()}), k.hsl);
+        EXPECT_EQ(w->SelectedColor(), k.c);
+        EXPECT_EQ((Triple3{w->Red(), w->Green(), w->Blue()}),
+                  (Triple3{RedByte(k.c), GreenByte(k.c), BlueByte(k.c)}));
+        // The marker stays on the square, in the column of the hue.
+        EXPECT_EQ(w->HSSquare().LastMarker(), HSMarkerOf(k.hsl[0], k.hsl[1], 127, 127));
+    }
+    // The square's plane runs through the whole circle: magenta towards its right end.
+    const TColor magentaColumn = PixelOf(w->HSSquare().Plane(), 199, 0);
+    EXPECT_GT(RedByte(magentaColumn), 240);
+    EXPECT_GT(BlueByte(magentaColumn), 240);
+    EXPECT_LT(GreenByte(magentaColumn), 15);
 }
 
 TEST_F(HSL, ChildrenFollowEachOther)

@@ -334,6 +334,7 @@ int CountNear(const QImage& img, QPoint c, int half, TColor color)
 
 TEST_F(HexaTest, PaintShowsCellsOutlinesAndArrow)
 {
+    w->clearFocus(); // the picture without the focus frame round its edge
     w->SetSelectedColor(RGB(1, 2, 3)); // nothing outlined
     const int builds = w->CellBuilds();
     QImage img = Picture();

@@ -53,16 +53,18 @@ TEST_F(HSSquare, SelectedColorSetsHueSaturationAndMarker)
     Flush();
     EXPECT_EQ(w->LastMarker(), QPoint(120, 120));
 
-    // At the ranges a saturation/brightness square sets, red has saturation 255: the marker lies above
-    // the control and is drawn clamped to its top row.
+    // The ranges a saturation/brightness square sets do not reach this square: red keeps saturation 240
+    // and fuchsia a hue inside the square.
     HueRange = 360;
     SaturationRange = LuminanceRange = 255;
     w->SetSelectedColor(clRed);
-    EXPECT_EQ(w->SaturationValue(), 255);
-    EXPECT_EQ(w->Marker(), QPoint(0, -15));
-    Flush();
+    EXPECT_EQ(w->SaturationValue(), 240);
     EXPECT_EQ(w->Marker(), QPoint(0, 0));
-    EXPECT_EQ(w->LastMarker(), QPoint(0, 0));
+    w->SetSelectedColor(clFuchsia);
+    EXPECT_EQ(w->HueValue(), 199);
+    EXPECT_EQ(w->Marker(), QPoint(199, 0));
+    Flush();
+    EXPECT_EQ(w->LastMarker(), QPoint(199, 0));
 }
 
 TEST_F(HSSquare, HueAndSaturationValuesClampAndRoundTrip)
@@ -223,7 +225,7 @@ TEST_F(HSSquare, HoverAndHint)
     EXPECT_EQ(w->HoverColor(), clNone);
 }
 
-TEST_F(HSSquare, PlaneIsBuiltOnceWithTheRangesOfItsFirstShow)
+TEST_F(HSSquare, PlaneIsBuiltOnceAndInItsOwnUnitsWhateverTheRanges)
 {
     auto w = std::make_unique<THSColorPicker>();
     EXPECT_FALSE(w->HandleAllocated());
@@ -232,7 +234,8 @@ TEST_F(HSSquare, PlaneIsBuiltOnceWithTheRangesOfItsFirstShow)
     w = Shown(std::move(w));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->PlaneBuilds(), 1);
-    EXPECT_EQ(PixelOf(w->Plane(), 0, 0), RGB(233, 7, 7));
+    EXPECT_EQ(PixelOf(w->Plane(), 0, 0), clRed);
+    EXPECT_EQ(PixelOf(w->Plane(), 80, 0), RGB(0, 255, 2));
     w->resize(100, 50);
     w->SetSelectedColor(clBlue);
     w->repaint();
@@ -392,6 +395,8 @@ TEST_F(SLSquare, MarkerCircleShowsOnDarkAndLightColours)
         {0, 60, 250, clBlack},    // (250, 192, 192): the 190 line
         {0, 64, 250, clWhite},    // (250, 188, 188)
     };
+    // Unfocused: the ring reaches the top edge, where the focus frame would be drawn.
+    w->clearFocus();
     for (const Case& c : cases) {
         w->SetHue(c.hue);
         w->SetSaturation(c.sat);
