@@ -129,9 +129,9 @@ void TfrmMain::PalettesChangedOnDisk()
         FPaletteWatcher->addPath(PalettesFileName());
     if (FClosed || !PaletteFile)
         return;
-    // A command waiting for an answer goes on with the list it showed; look again after it. The program's
-    // own saves find the file as they left it, so they change nothing here.
-    if (QApplication::activeModalWidget()) {
+    // A command waiting for an answer, or a list dropped down, goes on with the list it showed; look again
+    // after it. The program's own saves find the file as they left it, so they change nothing here.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         FPaletteRecheck->start();
         return;
     }
