@@ -108,6 +108,7 @@ void TfrmMain::CreateControls()
     CreateMagnifyPanel();
     WireMixers();
     CreateToggleImages();
+    CreateExchangeMenus();
 
     statusBar = new TStatusBar(this);
     statusBar->resize(width(), 17);

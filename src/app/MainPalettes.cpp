@@ -5,6 +5,7 @@
 
 #include "persistence/FileSystem.h"
 #include "persistence/PaletteDocument.h"
+#include "persistence/PaletteExchange.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/StaticText.h"
 
@@ -143,6 +144,29 @@ void TfrmMain::cmdNewClick()
     cboPalettes->addItem(name);
     cboPalettes->SetItemIndex(cboPalettes->count() - 1);
     ClearChips();
+    FocusChip1();
+}
+
+void TfrmMain::AppendPalettes(const std::vector<TNamedColors>& Palettes)
+{
+    StorePalette();
+    SavePalettes();
+    const int first = cboPalettes->count();
+    bool added = false;
+    Guarded(*this, [&] {
+        for (const TNamedColors& part : Palettes) {
+            TPalette palette = Document(PaletteDocument).AppendPalette(WithoutAmpersands(part.Name));
+            palette.StoreColors(part.Colors);
+        }
+        added = true;
+    });
+    SavePalettes();
+    if (added) {
+        for (const TNamedColors& palette : Palettes)
+            cboPalettes->addItem(WithoutAmpersands(palette.Name));
+        cboPalettes->SetItemIndex(first);
+        LoadPalette();
+    }
     FocusChip1();
 }
 
