@@ -275,7 +275,7 @@ TExchangePalette ReadGplPalette(const QByteArray& bytes)
         if (line.isEmpty() || line.startsWith('#') || line.startsWith("Columns:"))
             continue;
         if (line.startsWith("Name:")) {
-            palette.Name = QString::fromUtf8(line.mid(5).trimmed());
+            palette.Name = QString::fromUtf8(line.mid(5)).trimmed();
             continue;
         }
         // "R G B", then an optional name.
