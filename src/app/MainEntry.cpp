@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "magnifier/Magnifier.h"
+#include "pickers/ColorText.h"
 #include "platform/Platform.h"
 #include "toolkit/CheckBox.h"
 #include "toolkit/Conversions.h"
@@ -96,6 +97,14 @@ void TfrmMain::txtDecPartialKeyUp()
 
 void TfrmMain::cmdCopyClick()
 {
+    // After a Copy as choice other than the two hex ones, the button copies in it; the hex choices leave
+    // it to the "#" toggle, as it always was.
+    if (const auto format = RememberedCopyFormat();
+        format && *format != TCopyFormat::HashHex && *format != TCopyFormat::Hex) {
+        FPlatform.SetClipboardText(ColorToCopyText(CurrentChip->Color(), *format));
+        FocusChip1();
+        return;
+    }
     const QString s = txtRGB->Text();
     txtRGB->SetText(cmdHash->Down() ? QStringLiteral("#") + s : s);
     txtRGB->selectAll();

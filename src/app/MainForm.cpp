@@ -115,6 +115,7 @@ void TfrmMain::CreateControls()
     WireMixers();
     WireEntryFields();
     CreateToggleImages();
+    CreateExchangeMenus();
 
     statusBar = new TStatusBar(this);
     statusBar->resize(width(), 17);

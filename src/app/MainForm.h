@@ -11,9 +11,11 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFileSystemWatcher;
+class QMenu;
 class QTimer;
 
 namespace tw {
@@ -45,6 +47,8 @@ class TSColorPicker;
 class TVColorPicker;
 class THSLColorPicker;
 class TSLHColorPicker;
+enum class TCopyFormat;
+enum class TPaletteFormat;
 
 // The web site the status bar links to; the path and query are fixed.
 inline constexpr const char* kWebSiteHost = "tintwise.org";
@@ -310,6 +314,24 @@ public:
     // Reads, merges and writes palettes.xml, which other programs may change too.
     std::unique_ptr<TPaletteFile> PaletteFile;
 
+    // ---- colours and palettes to and from other programs (MainExchange.cpp) ----
+    // File dialogs, replaceable so that tests can answer them; an empty name is a cancel.
+    std::function<QString(const QString& caption, const QString& filter)> OpenFileDialog;
+    std::function<QString(const QString& caption, const QString& filter, const QString& suggested)>
+        SaveFileDialog;
+    // The Copy as menu of a chip, the colour box or cmdCopy; each action copies and remembers its format.
+    QMenu* CopyAsMenu(QWidget* Source);
+    void CopyAs(QWidget* Source, TCopyFormat Format);
+    // The format cmdCopy copies in; none until the user chose one in a Copy as menu.
+    std::optional<TCopyFormat> RememberedCopyFormat() const;
+    // Ctrl+V outside a text field: the clipboard's colour into the current chip, as a mixer gives it.
+    void PasteColor();
+    QMenu* PaletteExchangeMenu();
+    void ImportPalette();
+    void ExportPalette(TPaletteFormat Format);
+    // Adds palettes as New does, each with its colours, and shows the first (MainPalettes.cpp).
+    void AppendPalettes(const std::vector<TPaletteColors>& Palettes);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -334,6 +356,7 @@ private:
     void WireEntryFields();
     void CreateMagnifyPanel();
     void CreateToggleImages();
+    void CreateExchangeMenus();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.
     void AlignControls();
     void SetBoxHeight(TGroupBox* Box, int Height);

@@ -19,6 +19,8 @@ void TfrmMain::FormKeyDown(std::uint16_t& Key, TShiftState Shift)
         ToggleGrab();
         UpdateColorReadout(true);
     }
+    if ((Shift & ssCtrl) && Key == 'V')
+        PasteColor();
 }
 
 void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)

@@ -7,6 +7,7 @@
 #include "persistence/FileSystem.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/PaletteFile.h"
+#include "persistence/PaletteExchange.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/StaticText.h"
 
@@ -238,6 +239,21 @@ void TfrmMain::cmdNewClick()
         cboPalettes->SetItemIndex(cboPalettes->count() - 1);
     }
     ClearChips();
+    FocusChip1();
+}
+
+void TfrmMain::AppendPalettes(const std::vector<TPaletteColors>& Palettes)
+{
+    if (Palettes.empty())
+        return;
+    // As New does: the chips go into the palette they came from before another is shown.
+    StorePalette();
+    AddPalettesAndSave(Palettes);
+    const int first = cboPalettes->findText(Palettes.front().Name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (first >= 0) {
+        cboPalettes->SetItemIndex(first);
+        LoadPalette();
+    }
     FocusChip1();
 }
 

@@ -6,6 +6,8 @@ namespace {
 
 const QString Options = QStringLiteral("Options");
 const QString Closed = QStringLiteral("Closed");
+const QString Copy = QStringLiteral("Copy");
+const QString Format = QStringLiteral("Format");
 
 QString PanelSection(int n) { return QStringLiteral("Panel%1").arg(n); }
 
@@ -23,6 +25,7 @@ TTintwiseOptions::TTintwiseOptions(const QString& fileName, const TFileSystem& f
     Panel3Closed = IniFile->ReadBool(PanelSection(3), Closed, Panel3Closed);
     Panel4Closed = IniFile->ReadBool(PanelSection(4), Closed, Panel4Closed);
     Panel5Closed = IniFile->ReadBool(PanelSection(5), Closed, Panel5Closed);
+    CopyFormat = IniFile->ReadString(Copy, Format, QString());
 }
 
 void TTintwiseOptions::Save() noexcept
@@ -37,6 +40,8 @@ void TTintwiseOptions::Save() noexcept
         IniFile->WriteBool(PanelSection(3), Closed, Panel3Closed);
         IniFile->WriteBool(PanelSection(4), Closed, Panel4Closed);
         IniFile->WriteBool(PanelSection(5), Closed, Panel5Closed);
+        if (!CopyFormat.isEmpty())
+            IniFile->WriteString(Copy, Format, CopyFormat);
         IniFile->UpdateFile();
     } catch (...) {
         // Losing this run's window settings is better than troubling the user on the way out.

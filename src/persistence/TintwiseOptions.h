@@ -27,6 +27,9 @@ public:
     bool Panel3Closed = false;
     bool Panel4Closed = false;
     bool Panel5Closed = false;
+    // The format of the last Copy as choice, in a section of its own ("[Copy]", "Format"); empty while
+    // the user has made none, and then the file does not get the section.
+    QString CopyFormat;
 
 private:
     std::unique_ptr<TMemIniFile> IniFile;

@@ -1,0 +1,373 @@
+#include "persistence/PaletteExchange.h"
+
+#include <QByteArrayList>
+#include <QSet>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+const QByteArray GplMagic = QByteArrayLiteral("GIMP Palette");
+const QByteArray AseMagic = QByteArrayLiteral("ASEF");
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+enum : std::uint16_t { AseColor = 0x0001, AseGroupStart = 0xC001, AseGroupEnd = 0xC002 };
+
+[[noreturn]] void Fail(const QString& reason) { throw EPaletteFormatError(reason); }
+
+int Channel(double unit) { return int(std::clamp(std::floor(unit * 255 + 0.5), 0.0, 255.0)); }
+
+TColor FromUnits(double r, double g, double b)
+{
+    return RGB(std::uint8_t(Channel(r)), std::uint8_t(Channel(g)), std::uint8_t(Channel(b)));
+}
+
+double Encode(double linear)
+{
+    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// CIE Lab relative to D50 (the white of the ICC connection space, which swatch files use), through XYZ,
+// Bradford adaptation to D65 and linear sRGB.
+TColor FromLab(double L, double a, double b)
+{
+    constexpr double kappa = 24389.0 / 27, epsilon = 216.0 / 24389;
+    const double fy = (L + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
+    const double xr = fx * fx * fx > epsilon ? fx * fx * fx : (116 * fx - 16) / kappa;
+    const double yr = L > kappa * epsilon ? fy * fy * fy : L / kappa;
+    const double zr = fz * fz * fz > epsilon ? fz * fz * fz : (116 * fz - 16) / kappa;
+    const double X50 = xr * (0.3457 / 0.3585), Y50 = yr, Z50 = zr * ((1 - 0.3457 - 0.3585) / 0.3585);
+    const double X = 0.955473421488075 * X50 - 0.02309845494876471 * Y50 + 0.06325924320057072 * Z50;
+    const double Y = -0.0283697093338637 * X50 + 1.0099953980813041 * Y50 + 0.021041441191917323 * Z50;
+    const double Z = 0.012314014864481998 * X50 - 0.020507649298898964 * Y50 + 1.330365926242124 * Z50;
+    const double r = 3.2409699419045226 * X - 1.537383177570094 * Y - 0.4986107602930034 * Z;
+    const double g = -0.9692436362808796 * X + 1.8759675015077202 * Y + 0.04155505740717559 * Z;
+    const double bl = 0.05563007969699366 * X - 0.20397695888897652 * Y + 1.0569715142428786 * Z;
+    return FromUnits(Encode(r), Encode(g), Encode(bl));
+}
+
+// ---- GIMP palette ----
+
+bool ReadByteValue(const QByteArray& field, int& value)
+{
+    if (field.isEmpty() || field.size() > 3 ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = field.toInt();
+    return value <= 255;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray FirstLine(const QByteArray& bytes)
+{
+    QByteArray line = bytes.left(bytes.indexOf('\n'));
+    if (line.startsWith(Utf8Bom))
+        line.remove(0, Utf8Bom.size());
+    return line.trimmed();
+}
+
+// ---- Adobe Swatch Exchange ----
+
+// Big-endian reads that never pass the end they were given.
+class TAseCursor {
+public:
+    TAseCursor(const QByteArray& bytes, qsizetype from, qsizetype end, QString what)
+        : FBytes(bytes), FPos(from), FEnd(end), FWhat(std::move(what))
+    {
+    }
+    qsizetype Left() const { return FEnd - FPos; }
+    qsizetype Pos() const { return FPos; }
+    void Need(qsizetype n) const
+    {
+        if (n > Left())
+            Fail(FWhat);
+    }
+    std::uint16_t U16()
+    {
+        Need(2);
+        const auto* p = reinterpret_cast<const unsigned char*>(FBytes.constData() + FPos);
+        FPos += 2;
+        return std::uint16_t((p[0] << 8) | p[1]);
+    }
+    std::uint32_t U32()
+    {
+        const std::uint32_t high = U16();
+        return (high << 16) | U16();
+    }
+    float F32() { return std::bit_cast<float>(U32()); }
+    QByteArray Bytes(qsizetype n)
+    {
+        Need(n);
+        const QByteArray b = FBytes.mid(FPos, n);
+        FPos += n;
+        return b;
+    }
+    // A name: its length in UTF-16 units with the closing zero, then the units, big-endian.
+    QString Name()
+    {
+        const std::uint16_t units = U16();
+        Need(qsizetype(units) * 2);
+        QString name;
+        name.reserve(units);
+        for (std::uint16_t i = 0; i < units; ++i)
+            name.append(QChar(U16()));
+        while (name.endsWith(QChar(0)))
+            name.chop(1);
+        return name;
+    }
+
+private:
+    const QByteArray& FBytes;
+    qsizetype FPos;
+    qsizetype FEnd;
+    QString FWhat;
+};
+
+TColor ReadAseSwatch(TAseCursor& block, int number, int& converted)
+{
+    block.Name(); // swatch names are not kept: palettes.xml has one colour per chip and nothing else
+    const QByteArray model = block.Bytes(4);
+    int count;
+    if (model == "RGB ")
+        count = 3;
+    else if (model == "CMYK")
+        count = 4;
+    else if (model == "LAB ")
+        count = 3;
+    else if (model == "Gray")
+        count = 1;
+    else
+        Fail(QStringLiteral("swatch %1 has the colour model \"%2\", which is none of RGB, CMYK, Lab and Gray")
+                 .arg(number)
+                 .arg(QString::fromLatin1(model.toPercentEncoding(" "))));
+    double v[4] = {};
+    for (int i = 0; i < count; ++i) {
+        v[i] = block.F32();
+        if (!std::isfinite(v[i]))
+            Fail(QStringLiteral("swatch %1 holds a value that is not a number").arg(number));
+    }
+    block.U16(); // global, spot or normal: all the same to a chip
+    if (model == "RGB ")
+        return FromUnits(v[0], v[1], v[2]);
+    ++converted;
+    if (model == "CMYK")
+        return FromUnits((1 - v[0]) * (1 - v[3]), (1 - v[1]) * (1 - v[3]), (1 - v[2]) * (1 - v[3]));
+    if (model == "LAB ")
+        return FromLab(v[0] * 100, v[1], v[2]); // L is kept as 0..1, a and b as they are
+    return FromUnits(v[0], v[0], v[0]);
+}
+
+void AppendU16(QByteArray& out, std::uint16_t v)
+{
+    out.append(char(v >> 8));
+    out.append(char(v & 0xFF));
+}
+
+void AppendU32(QByteArray& out, std::uint32_t v)
+{
+    AppendU16(out, std::uint16_t(v >> 16));
+    AppendU16(out, std::uint16_t(v));
+}
+
+QByteArray AseName(const QString& name)
+{
+    // The length field counts the closing zero in 16 bits.
+    const QString kept = name.left(0xFFFE);
+    QByteArray out;
+    AppendU16(out, std::uint16_t(kept.size() + 1));
+    for (QChar c : kept)
+        AppendU16(out, c.unicode());
+    AppendU16(out, 0);
+    return out;
+}
+
+void AppendAseBlock(QByteArray& out, std::uint16_t type, const QByteArray& body)
+{
+    AppendU16(out, type);
+    AppendU32(out, std::uint32_t(body.size()));
+    out.append(body);
+}
+
+QString OneLine(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+// A custom property's name: lower case letters, digits, "-" and "_"; anything else becomes "-".
+QString CssIdent(const QString& name)
+{
+    QString ident;
+    for (QChar c : name.toLower()) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+        ident.append(plain ? c : u'-');
+    }
+    return ident.isEmpty() ? QStringLiteral("color") : ident;
+}
+
+QByteArray WriteGpl(const QString& name, const std::vector<TSwatch>& swatches)
+{
+    QByteArray out = GplMagic + "\nName: " + OneLine(name).toUtf8() + "\nColumns: 16\n#\n";
+    for (const TSwatch& s : swatches)
+        out += QStringLiteral("%1 %2 %3\t%4\n")
+                   .arg(RedByte(s.Color), 3)
+                   .arg(GreenByte(s.Color), 3)
+                   .arg(BlueByte(s.Color), 3)
+                   .arg(OneLine(s.Name))
+                   .toUtf8();
+    return out;
+}
+
+QByteArray WriteAse(const QString& name, const std::vector<TSwatch>& swatches)
+{
+    QByteArray out = AseMagic;
+    AppendU16(out, 1);
+    AppendU16(out, 0);
+    AppendU32(out, std::uint32_t(swatches.size() + 2));
+    AppendAseBlock(out, AseGroupStart, AseName(name));
+    for (const TSwatch& s : swatches) {
+        QByteArray body = AseName(s.Name) + "RGB ";
+        for (std::uint8_t c : {RedByte(s.Color), GreenByte(s.Color), BlueByte(s.Color)})
+            AppendU32(body, std::bit_cast<std::uint32_t>(float(c) / 255.0f));
+        AppendU16(body, 2); // a normal (process) colour
+        AppendAseBlock(out, AseColor, body);
+    }
+    AppendAseBlock(out, AseGroupEnd, QByteArray());
+    return out;
+}
+
+QByteArray WriteCss(const QString& name, const std::vector<TSwatch>& swatches)
+{
+    QString text = QStringLiteral("/* %1 */\n:root {\n")
+                       .arg(OneLine(name).replace(QStringLiteral("*/"), QStringLiteral("* /")));
+    QSet<QString> used;
+    for (const TSwatch& s : swatches) {
+        const QString base = CssIdent(s.Name);
+        QString ident = base;
+        for (int n = 2; used.contains(ident); ++n)
+            ident = base + QStringLiteral("-%1").arg(n);
+        used.insert(ident);
+        text += QStringLiteral("  --%1: #%2%3%4;\n")
+                    .arg(ident)
+                    .arg(RedByte(s.Color), 2, 16, QChar(u'0'))
+                    .arg(GreenByte(s.Color), 2, 16, QChar(u'0'))
+                    .arg(BlueByte(s.Color), 2, 16, QChar(u'0'));
+    }
+    text += QStringLiteral("}\n");
+    return text.toUtf8();
+}
+
+} // namespace
+
+TExchangePalette ReadGplPalette(const QByteArray& bytes)
+{
+    if (FirstLine(bytes) != GplMagic)
+        Fail(QStringLiteral("it does not start with the line \"GIMP Palette\""));
+    TExchangePalette palette;
+    const QByteArrayList lines = bytes.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith("Columns:"))
+            continue;
+        if (line.startsWith("Name:")) {
+            palette.Name = QString::fromUtf8(line.mid(5)).trimmed();
+            continue;
+        }
+        // "R G B", then an optional name.
+        QByteArrayList fields;
+        qsizetype pos = 0;
+        while (fields.size() < 3) {
+            while (pos < line.size() && IsBlank(line[pos]))
+                ++pos;
+            const qsizetype start = pos;
+            while (pos < line.size() && !IsBlank(line[pos]))
+                ++pos;
+            fields << line.mid(start, pos - start);
+        }
+        int r = 0, g = 0, b = 0;
+        if (!ReadByteValue(fields[0], r) || !ReadByteValue(fields[1], g) || !ReadByteValue(fields[2], b))
+            Fail(QStringLiteral("line %1 is not a colour of three numbers from 0 to 255: \"%2\"")
+                     .arg(i + 1)
+                     .arg(QString::fromUtf8(line.left(60))));
+        palette.Colors.push_back(RGB(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)));
+    }
+    return palette;
+}
+
+TExchangePalette ReadAsePalette(const QByteArray& bytes)
+{
+    if (!bytes.startsWith(AseMagic))
+        Fail(QStringLiteral("it does not start with the signature \"ASEF\""));
+    TAseCursor file(bytes, AseMagic.size(), bytes.size(), QStringLiteral("the file is cut short"));
+    const std::uint16_t major = file.U16(), minor = file.U16();
+    if (major != 1)
+        Fail(QStringLiteral("it is of version %1.%2, and only version 1 is known").arg(major).arg(minor));
+    const std::uint32_t count = file.U32();
+    TExchangePalette palette;
+    bool named = false;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        if (file.Left() == 0)
+            Fail(QStringLiteral("it ends after %1 of the %2 blocks it announces").arg(n - 1).arg(count));
+        const std::uint16_t type = file.U16();
+        const std::uint32_t length = file.U32();
+        if (length > std::uint64_t(file.Left()))
+            Fail(QStringLiteral("block %1 runs past the end of the file").arg(n));
+        TAseCursor block(bytes, file.Pos(), file.Pos() + qsizetype(length),
+                         QStringLiteral("block %1 is shorter than what it holds").arg(n));
+        if (type == AseColor) {
+            palette.Colors.push_back(ReadAseSwatch(block, int(palette.Colors.size() + 1), palette.Converted));
+        } else if (type == AseGroupStart) {
+            const QString name = block.Name();
+            if (!named)
+                palette.Name = name;
+            named = true;
+        }
+        // Group ends, and blocks of kinds not known here, hold nothing a chip can take.
+        file.Bytes(qsizetype(length));
+    }
+    if (file.Left() != 0)
+        Fail(QStringLiteral("it holds more than the %1 blocks it announces").arg(count));
+    return palette;
+}
+
+TExchangePalette ReadPaletteFile(const QByteArray& bytes)
+{
+    if (bytes.startsWith(AseMagic))
+        return ReadAsePalette(bytes);
+    if (FirstLine(bytes) == GplMagic)
+        return ReadGplPalette(bytes);
+    Fail(QStringLiteral("it is neither a GIMP palette nor an Adobe Swatch Exchange file"));
+}
+
+QByteArray WritePaletteFile(TPaletteFormat format, const QString& name, const std::vector<TSwatch>& swatches)
+{
+    switch (format) {
+    case TPaletteFormat::Gpl: return WriteGpl(name, swatches);
+    case TPaletteFormat::Ase: return WriteAse(name, swatches);
+    case TPaletteFormat::Css: return WriteCss(name, swatches);
+    }
+    return QByteArray();
+}
+
+std::vector<TPaletteColors> SplitPalette(const QString& name, const std::vector<TColor>& colors, int size)
+{
+    std::vector<TPaletteColors> parts;
+    if (colors.size() <= size_t(size)) {
+        parts.push_back({name, colors});
+        return parts;
+    }
+    for (size_t from = 0, n = 1; from < colors.size(); from += size_t(size), ++n) {
+        const size_t to = std::min(colors.size(), from + size_t(size));
+        parts.push_back({QStringLiteral("%1 %2").arg(name).arg(n),
+                         std::vector<TColor>(colors.begin() + std::ptrdiff_t(from),
+                                             colors.begin() + std::ptrdiff_t(to))});
+    }
+    return parts;
+}
+
+} // namespace tw

@@ -1,0 +1,60 @@
+#pragma once
+// A colour as the text designers and developers exchange: the copy formats (hex, rgb(), hsl(), oklch(),
+// 0x and the decimal value) and the reader that takes any of them, CSS colour functions and CSS named
+// colours back in.
+#include "toolkit/Color.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+
+namespace tw {
+
+enum class TCopyFormat { HashHex, Hex, Rgb, Hsl, Oklch, Hex0x, Decimal };
+
+struct TCopyFormatInfo {
+    TCopyFormat Format;
+    const char* Key;     // how Tintwise.ini names it
+    const char* Caption; // how the Copy as menu shows it
+};
+
+// Every format, in menu order.
+std::span<const TCopyFormatInfo> CopyFormats();
+const TCopyFormatInfo& CopyFormatInfo(TCopyFormat format);
+// The format of a key as CopyFormats() names it; none for anything else (case ignored).
+std::optional<TCopyFormat> CopyFormatFromKey(const QString& key);
+
+// The colour (only its three low bytes) as text in `format`. Hex digits are upper case; hsl() holds
+// integers rounded half up; oklch() holds L in percent and H in degrees with two decimals and C with
+// four, trailing zeros dropped, and hue 0 for a grey.
+QString ColorToCopyText(TColor color, TCopyFormat format);
+
+// The published OKLab figures of an sRGB colour: L 0..1, C, H in degrees 0 <= H < 360.
+struct TOklch {
+    double L = 0;
+    double C = 0;
+    double H = 0;
+};
+TOklch OklchOf(TColor color);
+// An OKLCh colour in sRGB, each channel rounded and clamped to 0..255; L is clamped to 0..1 first.
+TColor ColorFromOklch(double L, double C, double H);
+
+// A CSS Color 4 named colour (the 148 of the standard, lower case, alphabetical).
+struct TCssNamedColor {
+    const char* Name;
+    std::uint32_t RRGGBB;
+};
+std::span<const TCssNamedColor> CssNamedColors();
+// The first CSS name of the colour in alphabetical order ("aqua" rather than "cyan"); empty when none.
+QString CssNameOf(TColor color);
+
+// What a colour is called in a palette file: its CSS name, otherwise its six hex digits.
+QString SwatchNameOf(TColor color);
+
+// Reads a colour from text as it may come off the clipboard: any copy format; "#RGB", "#RGBA",
+// "#RRGGBBAA"; rgb()/rgba() and hsl()/hsla() in comma or space syntax; oklch(); the CSS named colours.
+// Blanks around it and case are ignored, alpha is read and dropped. Six hex digits are RRGGBB, so a
+// decimal value is taken only when it is not six hex digits. None for anything else.
+std::optional<TColor> ColorFromText(const QString& text);
+
+} // namespace tw

@@ -1,0 +1,233 @@
+// The copy formats and the reader of colour text.
+#include "pickers/ColorText.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace tw;
+
+namespace {
+
+struct TReference {
+    std::uint8_t R, G, B;
+    const char* Hsl;
+    const char* Oklch;
+};
+
+// Computed with python3 from the published formulas, apart from this code: hsl() from the CSS Color 4
+// rgbToHsl in exact fractions, rounded half up; oklch() from Ottosson's sRGB -> LMS -> OKLab matrices in
+// doubles, formatted to 2/4/2 decimals with trailing zeros dropped. Rows 16-19 and the two after the
+// primaries' block hold exact halves, where half up and half to even part ways.
+const TReference References[] = {
+    {0x00, 0x00, 0x00, "hsl(0, 0%, 0%)", "oklch(0% 0 0)"},
+    {0xFF, 0xFF, 0xFF, "hsl(0, 0%, 100%)", "oklch(100% 0 0)"},
+    {0x80, 0x80, 0x80, "hsl(0, 0%, 50%)", "oklch(59.99% 0 0)"},
+    {0xFF, 0x00, 0x00, "hsl(0, 100%, 50%)", "oklch(62.8% 0.2577 29.23)"},
+    {0x00, 0xFF, 0x00, "hsl(120, 100%, 50%)", "oklch(86.64% 0.2948 142.5)"},
+    {0x00, 0x00, 0xFF, "hsl(240, 100%, 50%)", "oklch(45.2% 0.3132 264.05)"},
+    {0xFF, 0xFF, 0x00, "hsl(60, 100%, 50%)", "oklch(96.8% 0.211 109.77)"},
+    {0x00, 0xFF, 0xFF, "hsl(180, 100%, 50%)", "oklch(90.54% 0.1546 194.77)"},
+    {0xFF, 0x00, 0xFF, "hsl(300, 100%, 50%)", "oklch(70.17% 0.3225 328.36)"},
+    {0x1E, 0x90, 0xFF, "hsl(210, 100%, 56%)", "oklch(65.2% 0.1901 253.21)"},
+    {0x66, 0x33, 0x99, "hsl(270, 50%, 40%)", "oklch(44.03% 0.1603 303.37)"},
+    {0xFF, 0x80, 0x00, "hsl(30, 100%, 50%)", "oklch(73.19% 0.1858 52.98)"},
+    {0x01, 0x02, 0x03, "hsl(210, 50%, 1%)", "oklch(8.23% 0.008 240.75)"},
+    {0xFE, 0xFF, 0xFF, "hsl(180, 100%, 100%)", "oklch(99.92% 0.0011 197.14)"},
+    {0x7F, 0x7F, 0x80, "hsl(240, 0%, 50%)", "oklch(59.68% 0.0015 286.35)"},
+    {0x03, 0x05, 0x4D, "hsl(238, 93%, 16%)", "oklch(20.08% 0.1242 266.54)"},
+    {0x03, 0x0A, 0x4D, "hsl(234, 93%, 16%)", "oklch(20.87% 0.1189 266.16)"},
+    {0x03, 0x0F, 0x4D, "hsl(230, 93%, 16%)", "oklch(21.7% 0.1135 265.48)"},
+    {0x03, 0x14, 0x4D, "hsl(226, 93%, 16%)", "oklch(22.68% 0.1072 264.33)"},
+    {0xC1, 0x07, 0x6D, "hsl(327, 93%, 39%)", "oklch(52.95% 0.2133 357.14)"},
+    {0x9C, 0xF2, 0x15, "hsl(83, 89%, 52%)", "oklch(87.26% 0.2347 130.98)"},
+    {0x82, 0x11, 0x9C, "hsl(289, 80%, 34%)", "oklch(45.04% 0.2066 318.51)"},
+    {0xD9, 0x31, 0x3F, "hsl(355, 69%, 52%)", "oklch(58.22% 0.2028 22.3)"},
+    {0x64, 0xA1, 0x5C, "hsl(113, 27%, 50%)", "oklch(65% 0.1178 141.53)"},
+    {0xB7, 0xF0, 0x35, "hsl(78, 86%, 57%)", "oklch(88.46% 0.2094 125.9)"},
+    {0x32, 0xB6, 0xD4, "hsl(191, 65%, 51%)", "oklch(72% 0.1167 217.02)"},
+    {0xB4, 0x60, 0x52, "hsl(9, 40%, 51%)", "oklch(58.4% 0.1116 30.67)"},
+    {0xEB, 0x25, 0x24, "hsl(0, 83%, 53%)", "oklch(60.36% 0.2289 27.8)"},
+    {0xCE, 0x23, 0x41, "hsl(349, 71%, 47%)", "oklch(55.32% 0.2025 18.68)"},
+    {0x14, 0x58, 0x27, "hsl(137, 63%, 21%)", "oklch(40.65% 0.1034 148.47)"},
+    {0x71, 0xD9, 0xE4, "hsl(186, 68%, 67%)", "oklch(82.7% 0.0977 204.53)"},
+    {0xDF, 0xFC, 0xF7, "hsl(170, 83%, 93%)", "oklch(96.88% 0.0308 184.2)"},
+    {0xE2, 0x1D, 0xFD, "hsl(293, 98%, 55%)", "oklch(66.37% 0.3037 322.06)"},
+    {0x90, 0x56, 0x18, "hsl(31, 71%, 33%)", "oklch(50.91% 0.1058 62.1)"},
+    {0xD1, 0xC0, 0xEA, "hsl(264, 50%, 84%)", "oklch(83.54% 0.0606 303.52)"},
+    {0x09, 0xF4, 0x70, "hsl(146, 93%, 50%)", "oklch(84.52% 0.2346 149.48)"},
+    {0xDB, 0xB3, 0x20, "hsl(47, 75%, 49%)", "oklch(78.04% 0.1528 91.7)"},
+    {0x42, 0x3F, 0x2F, "hsl(51, 17%, 22%)", "oklch(36.58% 0.0264 98.66)"},
+    {0x77, 0x5F, 0x45, "hsl(31, 27%, 37%)", "oklch(50.27% 0.0496 68.56)"},
+    {0x78, 0x01, 0x00, "hsl(1, 100%, 24%)", "oklch(36.01% 0.1471 29.4)"},
+    {0x78, 0x00, 0x01, "hsl(0, 100%, 24%)", "oklch(35.97% 0.1475 28.94)"},
+};
+
+TEST(ColorText, HslAndOklchMatchTheReferenceFigures)
+{
+    for (const TReference& r : References) {
+        const TColor c = RGB(r.R, r.G, r.B);
+        EXPECT_EQ(ColorToCopyText(c, TCopyFormat::Hsl).toStdString(), r.Hsl);
+        EXPECT_EQ(ColorToCopyText(c, TCopyFormat::Oklch).toStdString(), r.Oklch);
+    }
+}
+
+TEST(ColorText, EveryCopyFormat)
+{
+    const TColor dodger = RGB(0x1E, 0x90, 0xFF);
+    const std::pair<TCopyFormat, const char*> cases[] = {
+        {TCopyFormat::HashHex, "#1E90FF"},
+        {TCopyFormat::Hex, "1E90FF"},
+        {TCopyFormat::Rgb, "rgb(30, 144, 255)"},
+        {TCopyFormat::Hsl, "hsl(210, 100%, 56%)"},
+        {TCopyFormat::Oklch, "oklch(65.2% 0.1901 253.21)"},
+        {TCopyFormat::Hex0x, "0x1E90FF"},
+        {TCopyFormat::Decimal, "16748574"},
+    };
+    for (const auto& [format, text] : cases) {
+        EXPECT_EQ(ColorToCopyText(dodger, format).toStdString(), text);
+        // The top byte plays no part.
+        EXPECT_EQ(ColorToCopyText(dodger | 0x7F000000u, format).toStdString(), text);
+        // Each key names its format again, whatever the case.
+        EXPECT_EQ(CopyFormatFromKey(QString::fromLatin1(CopyFormatInfo(format).Key).toUpper()), format);
+    }
+    EXPECT_EQ(CopyFormats().size(), 7u);
+    EXPECT_FALSE(CopyFormatFromKey(QStringLiteral("cmyk")));
+    EXPECT_FALSE(CopyFormatFromKey(QString()));
+}
+
+TEST(ColorText, EveryCopyFormatReadsBack)
+{
+    for (const TReference& r : References) {
+        const TColor c = RGB(r.R, r.G, r.B);
+        for (const TCopyFormatInfo& f : CopyFormats()) {
+            const auto back = ColorFromText(ColorToCopyText(c, f.Format));
+            ASSERT_TRUE(back) << f.Key;
+            if (f.Format == TCopyFormat::Hsl) {
+                // Whole percent cannot hold every colour: one step of 2.55 per channel at most.
+                for (auto [a, b] :
+                     {std::pair{RedByte(*back), r.R}, {GreenByte(*back), r.G}, {BlueByte(*back), r.B}})
+                    EXPECT_LE(std::abs(int(a) - int(b)), 3) << ColorToCopyText(c, f.Format).toStdString();
+            } else if (f.Format == TCopyFormat::Decimal && ColorToCopyText(c, f.Format).size() == 6) {
+                // Six digits are RRGGBB first: a decimal value of six digits reads as hex.
+                EXPECT_EQ(*back, ColorFromText(QStringLiteral("#") + ColorToCopyText(c, f.Format)));
+            } else {
+                EXPECT_EQ(*back, c) << ColorToCopyText(c, f.Format).toStdString();
+            }
+        }
+    }
+}
+
+TEST(ColorText, PasteAcceptsTheCssForms)
+{
+    struct Case {
+        const char* text;
+        TColor expected;
+    };
+    // hsl() expectations from python3's colorsys.hls_to_rgb, rounded half up.
+    const Case cases[] = {
+        {"#1e90ff", RGB(30, 144, 255)},
+        {"  #1E90FF\n", RGB(30, 144, 255)},
+        {"#f80", RGB(0xFF, 0x88, 0x00)},
+        {"#f80c", RGB(0xFF, 0x88, 0x00)},
+        {"#1e90ff80", RGB(30, 144, 255)},
+        {"1E90FF", RGB(30, 144, 255)},
+        {"0x1E90FF", RGB(30, 144, 255)},
+        {"16748574", RGB(30, 144, 255)},
+        {"0", RGB(0, 0, 0)},
+        {"12345", TColor(12345)},
+        {"197121", RGB(0x19, 0x71, 0x21)},
+        {"rgb(30, 144, 255)", RGB(30, 144, 255)},
+        {"rgb(30 144 255)", RGB(30, 144, 255)},
+        {"RGBA(30,144,255,0.5)", RGB(30, 144, 255)},
+        {"rgb(30 144 255 / 50%)", RGB(30, 144, 255)},
+        {"rgb(30 144 255/.5)", RGB(30, 144, 255)},
+        {"rgb(100%, 50%, 0%)", RGB(255, 128, 0)},
+        {"rgb(300, -5, 127.6)", RGB(255, 0, 128)},
+        {"rgb(none 144 255)", RGB(0, 144, 255)},
+        {"hsl(210, 100%, 56%)", RGB(31, 143, 255)},
+        {"hsl(210deg 100% 56%)", RGB(31, 143, 255)},
+        {"hsla(0.5turn, 50%, 25%, 1)", RGB(32, 96, 96)},
+        {"hsl(120 50 25)", RGB(32, 96, 32)},
+        {"hsl(-60, 30%, 70%)", RGB(201, 156, 201)},
+        {"hsl(660 30% 70% / 0.2)", RGB(201, 156, 201)},
+        {"oklch(62.8% 0.2577 29.23)", RGB(255, 0, 0)},
+        {"oklch(0.628 0.2577 29.23deg)", RGB(255, 0, 0)},
+        {"oklch(65.2% 0.1901 253.21 / 0.4)", RGB(30, 144, 255)},
+        {"oklch(100% 0 0)", RGB(255, 255, 255)},
+        {"oklch(150% 0 0)", RGB(255, 255, 255)},
+        // Far outside sRGB: each channel clamped (python3, the inverse matrices).
+        {"oklch(50% 0.4 145)", RGB(0, 142, 0)},
+        {"rebeccapurple", RGB(0x66, 0x33, 0x99)},
+        {" DodgerBlue ", RGB(30, 144, 255)},
+        {"grey", RGB(128, 128, 128)},
+        {"lightgoldenrodyellow", RGB(0xFA, 0xFA, 0xD2)},
+    };
+    for (const Case& c : cases) {
+        const auto color = ColorFromText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(color) << c.text;
+        EXPECT_EQ(*color, c.expected)
+            << c.text << " gave " << ColorToCopyText(*color, TCopyFormat::Hex).toStdString();
+    }
+}
+
+TEST(ColorText, PasteRefusesJunk)
+{
+    for (const char* junk : {"",
+                             "   ",
+                             "#",
+                             "#12",
+                             "#12345",
+                             "#1234567",
+                             "#ggg",
+                             "1E90FG",
+                             "0x1E90F",
+                             "0x1E90FF00",
+                             "16777216",
+                             "999999999",
+                             "-1",
+                             "rgb(1, 2)",
+                             "rgb(1, 2, 3, 4, 5)",
+                             "rgb(1 2 3 4)",
+                             "rgb(1, 2 3)",
+                             "rgb(1 2 3 /)",
+                             "rgb(1 2 3 / 4 5)",
+                             "rgb(1, 2, 3",
+                             "rgb 1 2 3",
+                             "rgb(1deg 2 3)",
+                             "rgb(1 2 3 / 4deg)",
+                             "rgb(a b c)",
+                             "rgb(1e999 0 0)",
+                             "hsl(10% 20% 30%)",
+                             "hsl(10 20deg 30%)",
+                             "oklch(50% 0.1 10%)",
+                             "hwb(10 20% 30%)",
+                             "(1 2 3)",
+                             "rebecca purple",
+                             "transparent",
+                             "fuchia",
+                             "dodgerblue2",
+                             "the colour is #ff0000"}) {
+        EXPECT_FALSE(ColorFromText(QString::fromLatin1(junk))) << junk;
+    }
+}
+
+TEST(ColorText, CssNamesAreTheStandardsAndNameTheirColours)
+{
+    const auto names = CssNamedColors();
+    EXPECT_EQ(names.size(), 148u);
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(QLatin1String(names[i - 1].Name), QLatin1String(names[i].Name));
+    for (const TCssNamedColor& n : names) {
+        const TColor c =
+            RGB(std::uint8_t(n.RRGGBB >> 16), std::uint8_t(n.RRGGBB >> 8), std::uint8_t(n.RRGGBB));
+        EXPECT_EQ(ColorFromText(QString::fromLatin1(n.Name)), c) << n.Name;
+        // Shared values take the first name.
+        EXPECT_LE(CssNameOf(c), QLatin1String(n.Name));
+    }
+    EXPECT_EQ(CssNameOf(RGB(0, 255, 255)), QStringLiteral("aqua"));
+    EXPECT_EQ(CssNameOf(RGB(128, 128, 128)), QStringLiteral("gray"));
+    EXPECT_EQ(SwatchNameOf(RGB(255, 0, 255)), QStringLiteral("fuchsia"));
+    EXPECT_EQ(SwatchNameOf(RGB(255, 128, 0)), QStringLiteral("FF8000"));
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+// Copy as, Ctrl+V, and the palette list's Import and Export.
+#include "MainFixture.h"
+
+#include "persistence/PaletteDocument.h"
+#include "persistence/PaletteExchange.h"
+#include "persistence/TintwiseOptions.h"
+#include "pickers/ColorText.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/SpeedButton.h"
+
+#include <QMenu>
+#include <QToolTip>
+
+using namespace tw;
+
+namespace twtest {
+
+namespace {
+
+class ExchangeTest : public MainFormTest {
+protected:
+    void GrabColor(TColor c)
+    {
+        Grab();
+        Form->CurrentChip->SetColor(c);
+        Form->SampleCurrentColor();
+        Form->UpdateColorReadout(true);
+    }
+    // Chooses the menu's action whose text holds `caption`.
+    static void Choose(QMenu* menu, const QString& caption)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text().contains(caption)) {
+                a->trigger();
+                menu->close();
+                return;
+            }
+        ADD_FAILURE() << "no action " << caption.toStdString();
+    }
+    QStringList Items() const
+    {
+        QStringList items;
+        for (int i = 0; i < Form->cboPalettes->count(); ++i)
+            items << Form->cboPalettes->itemText(i);
+        return items;
+    }
+    QStringList SavedNames()
+    {
+        QStringList names;
+        const auto saved = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
+        for (const TPalette& p : saved->Palettes())
+            names << p.Name();
+        return names;
+    }
+    std::vector<TColor> Chips() const
+    {
+        std::vector<TColor> colors;
+        for (int i = 1; i <= 16; ++i)
+            if (Form->IsChipGrabbed(i))
+                colors.push_back(Form->ChipByIndex(i)->Color());
+        return colors;
+    }
+    QString Import(const QByteArray& bytes, const QString& name = QStringLiteral("file.gpl"))
+    {
+        WriteFile(name, bytes);
+        Form->OpenFileDialog = [&](const QString&, const QString&) { return Dir.filePath(name); };
+        Form->ImportPalette();
+        return Dir.filePath(name);
+    }
+};
+
+const TColor Dodger = RGB(30, 144, 255);
+
+} // namespace
+
+TEST_F(ExchangeTest, CopyAsCopiesTheSourcesColourAndCmdCopyFollowsTheLastChoice)
+{
+    WriteFile(QStringLiteral("Tintwise.ini"), "[Options]\r\nHeight=639\r\n[Mine]\r\nKey=kept\r\n");
+    TfrmMain& f = Create(kNoPalettes);
+    GrabColor(Dodger);
+    f.SelectChip(2);
+    GrabColor(RGB(255, 128, 0));
+
+    QMenu* menu = f.CopyAsMenu(f.ChipByIndex(1));
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Copy as #RRGGBB", "Copy as RRGGBB", "Copy as rgb(R, G, B)",
+                                     "Copy as hsl(H, S%, L%)", "Copy as oklch(L% C H)", "Copy as 0xRRGGBB",
+                                     "Copy as Decimal"}));
+    Choose(menu, QStringLiteral("hsl("));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("hsl(210, 100%, 56%)"));
+    // The colour box and the button give the current chip's colour.
+    Choose(f.CopyAsMenu(f.txtColorCurrent), QStringLiteral("0x"));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("0xFF8000"));
+    Choose(f.CopyAsMenu(f.cmdCopy), QStringLiteral("oklch("));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.98)"));
+    EXPECT_TRUE(f.CopyAsMenu(f.cmdCopy)->actions()[4]->isChecked());
+
+    Platform.Clipboard.clear();
+    f.cmdCopyClick();
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.98)"));
+    // The decimal button is not touched by the choice.
+    f.cmdCopyDecClick();
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("33023"));
+
+    Form->close();
+    const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.contains("[Copy]\r\nFormat=oklch\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("[Mine]\r\nKey=kept\r\n")) << ini.toStdString();
+}
+
+TEST_F(ExchangeTest, TheHexChoicesLeaveTheHashToTheToggleAndNoChoiceChangesNothing)
+{
+    struct Case {
+        const char* remembered; // nullptr: no choice
+        bool hash;
+        const char* copied;
+    };
+    for (const Case c :
+         {Case{nullptr, false, "1E90FF"}, Case{nullptr, true, "#1E90FF"}, Case{"hex", true, "#1E90FF"},
+          Case{"#hex", false, "1E90FF"}, Case{"rgb", true, "rgb(30, 144, 255)"},
+          Case{"decimal", false, "16748574"}, Case{"nonsense", true, "#1E90FF"}}) {
+        QByteArray ini = "[Options]\r\nHeight=639\r\n";
+        if (c.remembered)
+            ini += QByteArray("[Copy]\r\nFormat=") + c.remembered + "\r\n";
+        WriteFile(QStringLiteral("Tintwise.ini"), ini);
+        TfrmMain& f = Create(kNoPalettes);
+        GrabColor(Dodger);
+        f.cmdHash->SetDown(c.hash);
+        f.cmdCopyClick();
+        EXPECT_EQ(Platform.Clipboard, QString::fromLatin1(c.copied))
+            << (c.remembered ? c.remembered : "none");
+        Form->close();
+        // Nothing new in the file while no choice was made.
+        EXPECT_EQ(ReadFile(QStringLiteral("Tintwise.ini")).contains("[Copy]"), c.remembered != nullptr);
+        Form.reset();
+    }
+}
+
+TEST_F(ExchangeTest, CtrlVPastesAColourIntoTheCurrentChipAsAMixerDoes)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    f.SelectChip(3);
+    f.FocusChip1();
+    Platform.Clipboard = QStringLiteral("  RebeccaPurple ");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(f.IsChipGrabbed(3));
+    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(0x66, 0x33, 0x99));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("663399"));
+    EXPECT_EQ(f.pntMagnify->CurColor(), RGB(0x66, 0x33, 0x99));
+    Tick(3); // the chip is grabbed: sampling leaves it
+    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(0x66, 0x33, 0x99));
+
+    Platform.Clipboard = QStringLiteral("hsl(210deg 100% 56% / 0.5)");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
+
+    // Junk: nothing changes, and the colour box says why.
+    Platform.Clipboard = QStringLiteral("not a colour");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("The clipboard holds no colour"));
+    QToolTip::hideText();
+
+    // A text field keeps Ctrl+V for text.
+    Platform.Clipboard = QStringLiteral("red");
+    f.txtDecR->setFocus();
+    f.PasteColor();
+    QTest::keyClick(f.txtDecR, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
+    // V alone pastes nothing.
+    f.FocusChip1();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V);
+    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(ExchangeTest, ImportAddsPalettesAsNewDoesAndCutsLargeFiles)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    // The chips of the selected palette are stored first, as New stores them.
+    f.SelectChip(3);
+    GrabColor(RGB(1, 2, 3));
+
+    QByteArray gpl = "GIMP Palette\nName: Big & bold\nColumns: 4\n# twenty colours\n";
+    std::vector<TColor> colors;
+    for (int i = 0; i < 20; ++i) {
+        colors.push_back(RGB(std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(255 - i)));
+        gpl += QByteArray::number(i) + " " + QByteArray::number(2 * i) + " " + QByteArray::number(255 - i) +
+               "\tc\n";
+    }
+    Import(gpl);
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "Big  bold 1", "Big  bold 2"}));
+    EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Big  bold 1"));
+    EXPECT_EQ(Chips(), std::vector<TColor>(colors.begin(), colors.begin() + 16));
+    EXPECT_EQ(SavedNames(), Items());
+    const auto saved = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
+    std::vector<TColor> warm, second;
+    saved->Palettes()[0].ReadColors([&](TColor c) { warm.push_back(c); });
+    saved->Palettes()[3].ReadColors([&](TColor c) { second.push_back(c); });
+    EXPECT_EQ(warm, (std::vector<TColor>{RGB(255, 128, 0), RGB(255, 0, 0), RGB(1, 2, 3)}));
+    EXPECT_EQ(second, std::vector<TColor>(colors.begin() + 16, colors.end()));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("\"Big  bold 1\" to \"Big  bold 2\"")))
+        << Messages[0].toStdString();
+
+    // A name the list holds already gets a number; a file without a name of its own gives its name.
+    Messages.clear();
+    Import("GIMP Palette\nName: Warm\n1 1 1\n");
+    Import(WritePaletteFile(TPaletteFormat::Ase, QString(), {{QStringLiteral("x"), RGB(4, 5, 6)}}),
+           QStringLiteral("Swatches.ase"));
+    EXPECT_EQ(Items().mid(4), (QStringList{"Warm (2)", "Swatches"}));
+    EXPECT_EQ(Chips(), std::vector<TColor>{RGB(4, 5, 6)});
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(ExchangeTest, ImportNotesConvertedSwatches)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    // A grey swatch built by hand: version 1.0, one block.
+    QByteArray ase("ASEF\0\1\0\0\0\0\0\1\0\1\0\0\0\x10\0\2\0x\0\0Gray\x3F\0\0\0\0\2", 34);
+    Import(ase, QStringLiteral("grey.ase"));
+    EXPECT_EQ(Items(), QStringList{"grey"});
+    EXPECT_EQ(Chips(), std::vector<TColor>{RGB(128, 128, 128)});
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("1 of its 1 colours were CMYK, Lab or grey")))
+        << Messages[0].toStdString();
+    (void)f;
+}
+
+TEST_F(ExchangeTest, AMalformedOrUnreadableFileChangesNothing)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+    struct Case {
+        QByteArray bytes;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"GIMP Palette\n1 2 3\n1 2\n", "line 3"},
+                          Case{QByteArray("ASEF\0\1\0\0\0\0\0\5", 12), "ends after 0"},
+                          Case{"GIMP Palette\n# nothing\n", "no colours"}, Case{"<Palettes/>", "neither"}}) {
+        Messages.clear();
+        const QString path = Import(c.bytes);
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(
+            Messages[0].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" was not imported: ")));
+        EXPECT_TRUE(Messages[0].contains(QLatin1String(c.reason))) << Messages[0].toStdString();
+        EXPECT_EQ(Items(), (QStringList{"Warm", "Cool"}));
+        EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+    }
+    Messages.clear();
+    f.OpenFileDialog = [&](const QString&, const QString&) {
+        return Dir.filePath(QStringLiteral("missing.gpl"));
+    };
+    f.ImportPalette();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("could not be read")));
+    // A cancel does nothing at all.
+    Messages.clear();
+    f.OpenFileDialog = [](const QString&, const QString&) { return QString(); };
+    f.ImportPalette();
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+}
+
+TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    f.SelectChip(3);
+    GrabColor(RGB(0, 255, 255));
+    const QString gpl = Dir.filePath(QStringLiteral("out"));
+    f.SaveFileDialog = [&](const QString&, const QString& filter, const QString& suggested) {
+        EXPECT_EQ(suggested, QStringLiteral("Warm.gpl"));
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.gpl")));
+        return gpl;
+    };
+    f.ExportPalette(TPaletteFormat::Gpl);
+    const TExchangePalette back = ReadPaletteFile(ReadFile(QStringLiteral("out.gpl")));
+    EXPECT_EQ(back.Name, QStringLiteral("Warm"));
+    EXPECT_EQ(back.Colors, (std::vector<TColor>{RGB(255, 128, 0), RGB(255, 0, 0), RGB(0, 255, 255)}));
+
+    const QString css = Dir.filePath(QStringLiteral("warm.css"));
+    f.SaveFileDialog = [&](const QString&, const QString&, const QString&) { return css; };
+    f.ExportPalette(TPaletteFormat::Css);
+    EXPECT_EQ(
+        ReadFile(QStringLiteral("warm.css")),
+        QByteArray("/* Warm */\n:root {\n  --ff8000: #ff8000;\n  --red: #ff0000;\n  --aqua: #00ffff;\n}\n"));
+
+    // Round trip through the import: the same colours in order and the palette's name.
+    const QString ase = Dir.filePath(QStringLiteral("warm.ase"));
+    f.SaveFileDialog = [&](const QString&, const QString&, const QString&) { return ase; };
+    f.ExportPalette(TPaletteFormat::Ase);
+    f.OpenFileDialog = [&](const QString&, const QString&) { return ase; };
+    f.ImportPalette();
+    EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Warm (2)"));
+    EXPECT_EQ(Chips(), back.Colors);
+
+    // A file that cannot be written says so.
+    f.SaveFileDialog = [&](const QString&, const QString&, const QString&) {
+        return Dir.filePath(QStringLiteral("no/such/folder/x.gpl"));
+    };
+    f.ExportPalette(TPaletteFormat::Gpl);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("The palette could not be exported")))
+        << Messages[0].toStdString();
+}
+
+} // namespace twtest
