@@ -103,19 +103,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.iterations > 0)
-                Times[r.run_name.str()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                Times[r.run_name.str()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const double ref = Times["BM_XcbQueryPointer"], live = Times["BM_LiveTickAfterMove"],
-                     move = Times["BM_PickPointerMove"], shown = Times["BM_PickKeyToOverlayShown/iterations:20/manual_time"];
+                     move = Times["BM_PickPointerMove"],
+                     shown = Times["BM_PickKeyToOverlayShown/iterations:20/manual_time"];
         if (ref > 0 && live > 0 && move > 0)
-            std::printf("pick-mode pointer move / live tick after a move = %.2fx (%.1f us / %.1f us)\n", move / live,
-                        move * 1e6, live * 1e6);
+            std::printf("pick-mode pointer move / live tick after a move = %.2fx (%.1f us / %.1f us)\n",
+                        move / live, move * 1e6, live * 1e6);
         if (ref > 0 && shown > 0)
-            std::printf("pick key to overlay shown: %.1f ms median = %.0fx one xcb pointer query\n", shown * 1e3,
-                        shown / ref);
+            std::printf("pick key to overlay shown: %.1f ms median = %.0fx one xcb pointer query\n",
+                        shown * 1e3, shown / ref);
     }
     std::map<std::string, double> Times;
 };
@@ -129,8 +131,8 @@ void Blocks()
         const xcb_window_t win = xcb_generate_id(gConnection);
         const std::uint32_t values[] = {rgb, 1};
         xcb_create_window(gConnection, XCB_COPY_FROM_PARENT, win, screen->root, std::int16_t(at.x() - 40),
-                          std::int16_t(at.y() - 40), 80, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+                          std::int16_t(at.y() - 40), 80, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(gConnection, win);
     }
     xcb_flush(gConnection);

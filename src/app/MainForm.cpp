@@ -226,8 +226,9 @@ void TfrmMain::CreateColorPanel()
     cmdHash->setFont(grpColor->font());
     cmdHash->SetToggle(true);
     // In the free corner under WebSnap, beside "#".
-    cmdPick = makeButton(QStringLiteral("Pick"),
-                         QStringLiteral("Pick a color from a still image of the screen (Ctrl+P)"), 120, 34, 31, 17);
+    cmdPick =
+        makeButton(QStringLiteral("Pick"),
+                   QStringLiteral("Pick a color from a still image of the screen (Ctrl+P)"), 120, 34, 31, 17);
     cmdPick->OnClick = [this](QObject*) { StartPick(); };
 
     txtToken = Place<TStaticText>(grpColor, 0, 0, 0, 0);

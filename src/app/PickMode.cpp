@@ -85,10 +85,11 @@ void TPickMode::ShowOverlays()
     if (screens.empty())
         screens.push_back(FDesktop);
     for (const QRect& s : screens)
-        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s));
+        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s, !FLive.CanSampleLive()));
     for (auto& overlay : FOverlays)
         overlay->show();
-    // The main window stays above the image, so that its magnifier and readout can be read.
+    // The main window stays above the image, so that its magnifier and readout can be read. (A Wayland
+    // compositor shows the unmanaged image above every managed window, the main window included.)
     FForm.raise();
     TPickOverlay& first = *FOverlays.front();
     first.activateWindow();

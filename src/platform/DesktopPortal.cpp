@@ -83,10 +83,9 @@ void TDesktopPortal::Send(TStep step)
                  SLOT(OnResponse(uint, QVariantMap)));
 
     const bool shot = step == TStep::Screenshot;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kService, kPath,
-        QStringLiteral("org.freedesktop.portal.Screenshot"),
-        shot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.portal.Screenshot"),
+                                       shot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor"));
     QVariantMap options{{QStringLiteral("handle_token"), token}};
     if (shot) {
         options.insert(QStringLiteral("interactive"), false);
@@ -108,7 +107,8 @@ void TDesktopPortal::OnCallFinished(QDBusPendingCallWatcher* call, TStep step, q
         return;
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
-        const QString what = step == TStep::Screenshot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor");
+        const QString what =
+            step == TStep::Screenshot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor");
         qCInfo(lcPortal) << what << "call failed:" << reply.error().name() << reply.error().message();
         DropRequest(false);
         if (step == TStep::Screenshot) {

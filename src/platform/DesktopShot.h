@@ -10,10 +10,10 @@ namespace tw {
 
 struct TDesktopShot {
     enum class TResult {
-        Image,    // Image and Desktop hold the still image
-        Color,    // the desktop's own one-shot picker chose Color (no image to pick from)
+        Image,     // Image and Desktop hold the still image
+        Color,     // the desktop's own one-shot picker chose Color (no image to pick from)
         Cancelled, // the user or the desktop cancelled; nothing to tell
-        Failed,   // Message says what is missing
+        Failed,    // Message says what is missing
     };
     TResult Result = TResult::Failed;
     // Every screen at once, in the desktop's own pixels (which may be finer than the pointer's).

@@ -43,7 +43,10 @@ public:
     {
         FLive.SetWindowCaption(window, caption);
     }
-    void SetTaskbarTitle(QWidget& window, const QString& title) override { FLive.SetTaskbarTitle(window, title); }
+    void SetTaskbarTitle(QWidget& window, const QString& title) override
+    {
+        FLive.SetTaskbarTitle(window, title);
+    }
     void OpenUrl(const QUrl& url) override { FLive.OpenUrl(url); }
     QString ProgramFolder() override { return FLive.ProgramFolder(); }
     std::vector<QRect> ScreenRects() override;

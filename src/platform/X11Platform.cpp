@@ -7,8 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDBusConnection>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -506,9 +506,10 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
         return true;
     const QString name = key.toString(QKeySequence::NativeText);
     if (!CanSampleLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
-        why = QStringLiteral("On a Wayland desktop X sees keys only while a Tintwise window has the focus, so "
-                             "%1 cannot start a pick from anywhere.")
-                  .arg(name);
+        why =
+            QStringLiteral("On a Wayland desktop X sees keys only while a Tintwise window has the focus, so "
+                           "%1 cannot start a pick from anywhere.")
+                .arg(name);
         return false;
     }
     const QKeyCombination combination = key[0];
@@ -516,7 +517,8 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
     const xcb_setup_t* setup = xcb_get_setup(FConnection);
     const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
     TReply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-        FConnection, xcb_get_keyboard_mapping(FConnection, std::uint8_t(first), std::uint8_t(count)), nullptr));
+        FConnection, xcb_get_keyboard_mapping(FConnection, std::uint8_t(first), std::uint8_t(count)),
+        nullptr));
     std::uint8_t code = 0;
     if (map && keysym != 0) {
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
@@ -544,7 +546,8 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
         mods |= XCB_MOD_MASK_4;
     // Caps Lock and Num Lock are modifiers to X: the key must work with either on.
     std::vector<xcb_void_cookie_t> cookies;
-    for (const int locks : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
+    for (const int locks :
+         {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
         cookies.push_back(xcb_grab_key_checked(FConnection, 1, FRoot, std::uint16_t(mods | locks), code,
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         FShortcutGrabs.emplace_back(code, std::uint16_t(mods | locks));
@@ -565,7 +568,8 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
     }
     FShortcutPressed = std::move(pressed);
     if (!FEventNotifier && QCoreApplication::instance()) {
-        FEventNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
+        FEventNotifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
         QObject::connect(FEventNotifier.get(), &QSocketNotifier::activated, [this] { DrainEvents(); });
     }
     return true;

@@ -32,8 +32,8 @@ public:
     TX11Platform& operator=(const TX11Platform&) = delete;
 
     // Root-window coordinates. Without live sampling (see CanSampleLive) X knows the pointer only over X
-    // windows, and moving or confining it does nothing. While the pointer is confined and found outside its rectangle, it is
-    // moved back inside first.
+    // windows, and moving or confining it does nothing. While the pointer is confined and found outside its
+    // rectangle, it is moved back inside first.
     QPoint CursorPos() override;
     // The answer to the query sent at the previous call when that is recent (it has long arrived and
     // is read without waiting), and a new query sent for the next call.

@@ -39,8 +39,9 @@ TEST_P(ScaleTest, EveryPointerPixelLandsOnTheImagePixelsItCovers)
             EXPECT_GT(to.y(), y);
         }
     // Whole pixels of the image at the edges, nothing beyond.
-    EXPECT_EQ(DesktopToImage(QPointF(c.Desktop.right() + 0.999, c.Desktop.bottom() + 0.999), c.Desktop, image),
-              QPoint(image.width() - 1, image.height() - 1));
+    EXPECT_EQ(
+        DesktopToImage(QPointF(c.Desktop.right() + 0.999, c.Desktop.bottom() + 0.999), c.Desktop, image),
+        QPoint(image.width() - 1, image.height() - 1));
     EXPECT_EQ(DesktopToImage(QPointF(c.Desktop.left() - 50, c.Desktop.top() - 50), c.Desktop, image),
               QPoint(0, 0));
 }

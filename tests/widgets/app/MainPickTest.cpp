@@ -44,8 +44,9 @@ TEST_F(MainPickTest, WithoutLiveSamplingTheHintSaysSoAndNothingIsReadOrMoved)
         Platform.Foreground = foreground;
         Platform.Cursor += QPoint(7, 3);
         Tick(2);
-        EXPECT_EQ(f.lblCtrlH->Caption(),
-                  QStringLiteral("Live sampling is not available on this desktop: press Ctrl+P to pick a Color"));
+        EXPECT_EQ(
+            f.lblCtrlH->Caption(),
+            QStringLiteral("Live sampling is not available on this desktop: press Ctrl+P to pick a Color"));
         EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
         EXPECT_EQ(f.lblCtrlH->FontColor(), clNavy);
         // The readout shows the chip (white while nothing was picked), never a failed capture's black.
@@ -264,8 +265,9 @@ namespace twtest {
 // leaves as it was; a key another program holds is refused with a message.
 TEST_F(MainPickTest, TheGlobalPickKeyComesFromItsOwnSectionOfTheSettings)
 {
-    WriteFile(QStringLiteral("Tintwise.ini"),
-              "[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=Ctrl+Alt+P\r\nNote=mine\r\n[Other]\r\nA=1\r\n");
+    WriteFile(
+        QStringLiteral("Tintwise.ini"),
+        "[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=Ctrl+Alt+P\r\nNote=mine\r\n[Other]\r\nA=1\r\n");
     TfrmMain& f = Create();
     EXPECT_EQ(Platform.GlobalShortcut, QKeySequence(QStringLiteral("Ctrl+Alt+P")));
     ASSERT_TRUE(Platform.GlobalShortcutPressed);
@@ -290,8 +292,8 @@ TEST_F(MainPickTest, NoGlobalPickKeyByDefaultAndARefusalIsTold)
     for (const char* key : {"Ctrl+Alt+P", "Ctrl+Alt+"}) {
         Messages.clear();
         Platform.GlobalShortcutTaken = QByteArray(key) == "Ctrl+Alt+P";
-        WriteFile(QStringLiteral("Tintwise.ini"), QByteArray("[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=") +
-                                                      key + "\r\n");
+        WriteFile(QStringLiteral("Tintwise.ini"),
+                  QByteArray("[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=") + key + "\r\n");
         Create();
         QCoreApplication::processEvents();
         ASSERT_EQ(Messages.size(), 1) << key;

@@ -35,9 +35,9 @@ public:
 
     TAnswer Screenshot = TAnswer::Reply;
     TAnswer PickColor = TAnswer::Reply;
-    QString Uri;                      // what a screenshot answers with
+    QString Uri;                       // what a screenshot answers with
     double Color[3] = {0.2, 0.4, 0.6}; // what PickColor answers with
-    QStringList Calls;                // "Screenshot", "PickColor", "Close <path>"
+    QStringList Calls;                 // "Screenshot", "PickColor", "Close <path>"
     QVariantMap ScreenshotOptions;
     QString ParentWindow;
 
@@ -58,8 +58,9 @@ public:
         const bool shot = member == QStringLiteral("Screenshot");
         const TAnswer answer = shot ? Screenshot : PickColor;
         if (answer == TAnswer::Missing) {
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                                     QStringLiteral("no such method")));
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                         QStringLiteral("no such method")));
             return true;
         }
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(1));
@@ -87,8 +88,8 @@ public:
         }
         // As a portal does: the answer comes later, once the user or the desktop has decided.
         QTimer::singleShot(10, [bus = FBus, path, response, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
+            QDBusMessage signal = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             signal << response << results;
             bus.send(signal);
         });
@@ -113,13 +114,15 @@ protected:
         // No service directories: nothing on this bus is started on demand (not the machine's own portal).
         QFile config(Dir.filePath(QStringLiteral("bus.conf")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("<busconfig><type>session</type><listen>unix:dir=" + Dir.path().toUtf8() +
-                     "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
-                     "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                     "</busconfig>\n");
+        config.write(
+            "<busconfig><type>session</type><listen>unix:dir=" + Dir.path().toUtf8() +
+            "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+            "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+            "</busconfig>\n");
         config.close();
-        Daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
-                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        Daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
         ASSERT_TRUE(Daemon.waitForStarted()) << "dbus-daemon did not start";
         ASSERT_TRUE(Daemon.waitForReadyRead(10000));
         Address = QString::fromLatin1(Daemon.readLine()).trimmed();
@@ -167,7 +170,10 @@ protected:
         Shot.reset();
         Client->TakeShot([this](const TDesktopShot& s) { Shot = s; });
     }
-    bool Answered(int ms = 5000) { return QTest::qWaitFor([this] { return Shot.has_value(); }, ms); }
+    bool Answered(int ms = 5000)
+    {
+        return QTest::qWaitFor([this] { return Shot.has_value(); }, ms);
+    }
 };
 
 TEST_F(DesktopPortalTest, AScreenshotIsReadFromItsFileWhichIsThenDeleted)
