@@ -1,6 +1,7 @@
 // The window's controls as designed, start-up and close, bounds, minimise and restore, the status link.
 #include "app/MainForm.h"
 
+#include "app/PickMode.h"
 #include "app/WindowBounds.h"
 
 #include "magnifier/Magnifier.h"
@@ -8,6 +9,7 @@
 #include "persistence/PaletteDocument.h"
 #include "persistence/PaletteFile.h"
 #include "persistence/TintwiseOptions.h"
+#include "platform/FrozenScreen.h"
 #include "platform/Platform.h"
 #include "toolkit/Application.h"
 #include "toolkit/CheckBox.h"
@@ -50,8 +52,10 @@ T* Place(QWidget* parent, int left, int top, int width, int height)
 } // namespace
 
 TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* parent)
-    : QWidget(parent), FPlatform(platform), FDataFolder(dataFolder)
+    : QWidget(parent), FPlatform(platform), FScreen(std::make_unique<TFrozenScreen>(platform)),
+      FDataFolder(dataFolder)
 {
+    FPick = std::make_unique<TPickMode>(*this, FPlatform, *FScreen);
     InputQueryDialog = [this](const QString& caption, const QString& prompt, QString& value) {
         return InputQuery(this, caption, prompt, value);
     };
@@ -67,6 +71,7 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
 
 TfrmMain::~TfrmMain()
 {
+    FPick.reset();
     qApp->removeEventFilter(this);
     // A field losing the focus while the window comes apart must not refresh a half-destroyed readout.
     for (TEdit* field : findChildren<TEdit*>())
@@ -226,6 +231,11 @@ void TfrmMain::CreateColorPanel()
                          34, 17, 17);
     cmdHash->setFont(grpColor->font());
     cmdHash->SetToggle(true);
+    // In the free corner under WebSnap, beside "#".
+    cmdPick =
+        makeButton(QStringLiteral("Pick"),
+                   QStringLiteral("Pick a color from a still image of the screen (Ctrl+P)"), 120, 34, 31, 17);
+    cmdPick->OnClick = [this](QObject*) { StartPick(); };
 
     txtToken = Place<TStaticText>(grpColor, 0, 0, 0, 0);
     txtToken->SetBorderStyle(TStaticBorderStyle::sbsSunken);
@@ -355,7 +365,7 @@ void TfrmMain::CreateMagnifyPanel()
     lblPoint->raise();
     lblZoom->raise();
 
-    pntMagnify = new TMagnifier(FPlatform, grpMagnify);
+    pntMagnify = new TMagnifier(*FScreen, grpMagnify);
     pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), client.height() - 20);
     pntMagnify->SetColor(clSilver);
     pntMagnify->SetMagnification(10);
@@ -488,6 +498,7 @@ void TfrmMain::FormCreate()
         if (closed)
             TogglePanel(image, false);
     UpdateSizeLimits();
+    RegisterPickShortcut();
     // 10. The palettes.
     PaletteFile = std::make_unique<TPaletteFile>(PalettesFileName());
     try {

@@ -47,6 +47,8 @@ class TSColorPicker;
 class TVColorPicker;
 class THSLColorPicker;
 class TSLHColorPicker;
+class TFrozenScreen;
+class TPickMode;
 enum class TCopyFormat;
 enum class TPaletteFormat;
 
@@ -198,11 +200,22 @@ public:
     void FormKeyDown(std::uint16_t& Key, TShiftState Shift);
     // A navigation key the focused control did not use.
     void HandleDialogKey(std::uint16_t Key, TShiftState Shift);
+    // The desktop-wide pick key of the settings file, when one is set; a refusal is told once shown.
+    void RegisterPickShortcut();
 
     // ---- sampling loop ----
     void timTintwiseTimer();
     void SampleCurrentColor();
     bool IsOwnWindowActive();
+
+    // ---- pick from a still image of the screen (Ctrl+P, cmdPick) ----
+    TSpeedButton* cmdPick = nullptr;
+    void StartPick();
+    // The colour of a pick into the current chip, grabbed, by the sequence a mixer uses.
+    void ApplyPickedColor(TColor Color);
+    TPickMode& PickMode() { return *FPick; }
+    // Whether the magnifier reads the screen (live, or the image of a pick) rather than showing the chip.
+    bool SamplesScreen();
 
     // ---- chips ----
     TStaticText* ChipByIndex(int Index) const;
@@ -407,6 +420,9 @@ private:
     };
 
     TPlatform& FPlatform;
+    // What the magnifier reads: the live screen, or the still image of a pick.
+    std::unique_ptr<TFrozenScreen> FScreen;
+    std::unique_ptr<TPickMode> FPick;
     QString FDataFolder;
     bool FAligning = false;
     bool FClosed = false;

@@ -26,6 +26,8 @@ TTintwiseOptions::TTintwiseOptions(const QString& fileName, const TFileSystem& f
     Panel4Closed = IniFile->ReadBool(PanelSection(4), Closed, Panel4Closed);
     Panel5Closed = IniFile->ReadBool(PanelSection(5), Closed, Panel5Closed);
     CopyFormat = IniFile->ReadString(Copy, Format, QString());
+    PickShortcut =
+        IniFile->ReadString(QStringLiteral("PickShortcut"), QStringLiteral("Key"), PickShortcut).trimmed();
 }
 
 void TTintwiseOptions::Save() noexcept

@@ -30,6 +30,9 @@ public:
     // The format of the last Copy as choice, in a section of its own ("[Copy]", "Format"); empty while
     // the user has made none, and then the file does not get the section.
     QString CopyFormat;
+    // [PickShortcut] Key: a key that starts a pick from anywhere ("Ctrl+Alt+P"); none when empty. Set by
+    // the user in the file, so it is read only: Save leaves that section as it found it.
+    QString PickShortcut;
 
 private:
     std::unique_ptr<TMemIniFile> IniFile;

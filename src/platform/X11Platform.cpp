@@ -1,12 +1,19 @@
 #include "platform/X11Platform.h"
 
+#include "platform/DesktopPortal.h"
+#include "toolkit/Log.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <bit>
@@ -84,10 +91,29 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
     FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
     FUtf8String = InternAtom("UTF8_STRING");
     xcb_flush(FConnection);
+
+    // Xwayland shows X only its own windows: a GetImage of the root fails or comes back black, and the
+    // pointer is known only over X windows.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        StopLiveSampling(QStringLiteral("WAYLAND_DISPLAY is set (a Wayland session)"));
+    else if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        StopLiveSampling(QStringLiteral("XDG_SESSION_TYPE is wayland"));
+}
+
+void TX11Platform::StopLiveSampling(const QString& reason)
+{
+    if (!FNoLive.isEmpty())
+        return;
+    FNoLive = reason;
+    qCInfo(lcPlatform).noquote() << "live sampling unavailable:" << reason;
 }
 
 TX11Platform::~TX11Platform()
 {
+    FEventNotifier.reset();
+    UngrabShortcut();
+    if (FPortal)
+        FPortal->Cancel();
     QObject::disconnect(FIdleFlush);
     DestroyBarriers();
     xcb_disconnect(FConnection);
@@ -132,6 +158,9 @@ void TX11Platform::DrainEvents()
                 FRootWidth = cn->width;
                 FRootHeight = cn->height;
             }
+        } else if ((e->response_type & 0x7F) == XCB_KEY_PRESS && FShortcutPressed) {
+            // Run from the event loop: this may be inside a capture or a pointer read.
+            QTimer::singleShot(0, QCoreApplication::instance(), FShortcutPressed);
         }
         std::free(e);
     }
@@ -147,6 +176,10 @@ QPoint TX11Platform::CursorPos()
 
 QPoint TX11Platform::PolledCursorPos()
 {
+    // Events read from the socket while waiting for an answer wait in xcb's queue, where the socket's
+    // notifier cannot see them: the tick looks.
+    if (FEventNotifier)
+        DrainEvents();
     // An answer older than a few ticks (the timer was off, the window minimised) is no longer news.
     constexpr auto stale = std::chrono::milliseconds(40);
     const auto now = std::chrono::steady_clock::now();
@@ -191,6 +224,9 @@ QPoint TX11Platform::Confined(QPoint at)
 
 void TX11Platform::SetCursorPos(QPoint p)
 {
+    // A warp under Xwayland moves X's idea of the pointer, not the pointer the user sees.
+    if (!CanSampleLive())
+        return;
     if (!FClip.isEmpty()) {
         p.setX(std::clamp(p.x(), FClip.left(), FClip.right()));
         p.setY(std::clamp(p.y(), FClip.top(), FClip.bottom()));
@@ -203,6 +239,8 @@ void TX11Platform::SetCursorPos(QPoint p)
 
 void TX11Platform::ClipCursor(const QRect& screenRect)
 {
+    if (!CanSampleLive())
+        return;
     DestroyBarriers();
     DrainEvents();
     FClip = screenRect.normalized().intersected(QRect(0, 0, FRootWidth, FRootHeight));
@@ -260,12 +298,14 @@ void TX11Platform::DestroyBarriers()
     FBarriers.clear();
 }
 
-void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
+bool TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
 {
+    if (!CanSampleLive())
+        return false;
     if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
         into = QImage(rect.size(), QImage::Format_RGB32);
     if (into.isNull())
-        return;
+        return true;
     DrainEvents();
     // GetImage must stay inside the root window; the rest of the block is black.
     const QRect visible = rect.intersected(QRect(0, 0, FRootWidth, FRootHeight));
@@ -274,7 +314,7 @@ void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
     const bool depthKnown = FTrueColor && (FBitsPerPixel == 16 || FBitsPerPixel == 24 || FBitsPerPixel == 32);
     if (visible.isEmpty() || !depthKnown) {
         into.fill(Qt::black);
-        return;
+        return true;
     }
 
     xcb_generic_error_t* error = nullptr;
@@ -284,13 +324,20 @@ void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
                       std::int16_t(visible.y()), std::uint16_t(visible.width()),
                       std::uint16_t(visible.height()), ~0u),
         &error));
-    std::free(error);
+    if (error) {
+        // Rootless Xwayland answers BadMatch: the screen is not X's to read.
+        qCInfo(lcPlatform) << "GetImage of the root failed, X error" << int(error->error_code);
+        StopLiveSampling(QStringLiteral("the X server refused to copy the screen (X error %1)")
+                             .arg(int(error->error_code)));
+        std::free(error);
+        return false;
+    }
     const int bytesPerPixel = FBitsPerPixel / 8;
     const int pad = std::max(FScanlinePad, 8);
     const int stride = (visible.width() * FBitsPerPixel + pad - 1) / pad * pad / 8;
     if (!reply || xcb_get_image_data_length(reply.get()) < stride * visible.height()) {
-        into.fill(Qt::black);
-        return;
+        StopLiveSampling(QStringLiteral("the X server's copy of the screen came back short"));
+        return false;
     }
 
     const std::uint8_t* data = xcb_get_image_data(reply.get());
@@ -323,6 +370,38 @@ void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
             d[x] = qRgb(int(channel(FRed)), int(channel(FGreen)), int(channel(FBlue)));
         }
     }
+    return true;
+}
+
+void TX11Platform::TakeDesktopShot(std::function<void(const TDesktopShot&)> done)
+{
+    if (CanSampleLive()) {
+        DrainEvents();
+        TDesktopShot shot;
+        shot.Desktop = QRect(0, 0, FRootWidth, FRootHeight);
+        if (CaptureScreen(shot.Desktop, shot.Image)) {
+            shot.Result = TDesktopShot::TResult::Image;
+            done(shot);
+            return;
+        }
+    }
+    if (!FPortal)
+        FPortal = new TDesktopPortal(QDBusConnection::sessionBus(), QCoreApplication::instance());
+    QRect desktop;
+    for (const QRect& r : ScreenRects())
+        desktop |= r;
+    FPortal->Desktop = desktop;
+    // The desktop asks for permission only over the focused window; naming it lets it do so.
+    const QWidget* active = QApplication::activeWindow();
+    FPortal->ParentWindow =
+        active ? QStringLiteral("x11:") + QString::number(active->winId(), 16) : QString();
+    FPortal->TakeShot(std::move(done));
+}
+
+void TX11Platform::CancelDesktopShot()
+{
+    if (FPortal)
+        FPortal->Cancel();
 }
 
 bool TX11Platform::IsForegroundWindow(const QWidget& window) { return window.window()->isActiveWindow(); }
@@ -385,5 +464,115 @@ void TX11Platform::OpenUrl(const QUrl& url)
 }
 
 QString TX11Platform::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+namespace {
+
+// The X keysym of a Qt key: Latin-1 keys are their own (letters in lower case), function keys and a few
+// named keys have fixed values.
+std::uint32_t KeysymOf(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return std::uint32_t(key - Qt::Key_A + 'a');
+    if (key >= 0x20 && key <= 0xFF)
+        return std::uint32_t(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return std::uint32_t(0xFFBE + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Print: return 0xFF61;
+    case Qt::Key_Pause: return 0xFF13;
+    case Qt::Key_Insert: return 0xFF63;
+    case Qt::Key_Home: return 0xFF50;
+    case Qt::Key_End: return 0xFF57;
+    case Qt::Key_Escape: return 0xFF1B;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void TX11Platform::UngrabShortcut()
+{
+    for (const auto& [code, mods] : FShortcutGrabs)
+        xcb_ungrab_key(FConnection, code, FRoot, mods);
+    FShortcutGrabs.clear();
+    FShortcutPressed = nullptr;
+    xcb_flush(FConnection);
+}
+
+bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+{
+    UngrabShortcut();
+    if (key.isEmpty())
+        return true;
+    const QString name = key.toString(QKeySequence::NativeText);
+    if (!CanSampleLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
+        why =
+            QStringLiteral("On a Wayland desktop X sees keys only while a Tintwise window has the focus, so "
+                           "%1 cannot start a pick from anywhere.")
+                .arg(name);
+        return false;
+    }
+    const QKeyCombination combination = key[0];
+    const std::uint32_t keysym = KeysymOf(int(combination.key()));
+    const xcb_setup_t* setup = xcb_get_setup(FConnection);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    TReply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        FConnection, xcb_get_keyboard_mapping(FConnection, std::uint8_t(first), std::uint8_t(count)),
+        nullptr));
+    std::uint8_t code = 0;
+    if (map && keysym != 0) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count && code == 0; ++i)
+            for (int j = 0; j < perCode; ++j)
+                if (syms[i * perCode + j] == keysym) {
+                    code = std::uint8_t(first + i);
+                    break;
+                }
+    }
+    if (code == 0) {
+        why = QStringLiteral("The keyboard has no key %1 for the global pick shortcut.").arg(name);
+        return false;
+    }
+    std::uint16_t mods = 0;
+    const Qt::KeyboardModifiers qtMods = combination.keyboardModifiers();
+    if (qtMods & Qt::ShiftModifier)
+        mods |= XCB_MOD_MASK_SHIFT;
+    if (qtMods & Qt::ControlModifier)
+        mods |= XCB_MOD_MASK_CONTROL;
+    if (qtMods & Qt::AltModifier)
+        mods |= XCB_MOD_MASK_1;
+    if (qtMods & Qt::MetaModifier)
+        mods |= XCB_MOD_MASK_4;
+    // Caps Lock and Num Lock are modifiers to X: the key must work with either on.
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const int locks :
+         {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
+        cookies.push_back(xcb_grab_key_checked(FConnection, 1, FRoot, std::uint16_t(mods | locks), code,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        FShortcutGrabs.emplace_back(code, std::uint16_t(mods | locks));
+    }
+    bool taken = false;
+    for (const xcb_void_cookie_t cookie : cookies)
+        if (xcb_generic_error_t* error = xcb_request_check(FConnection, cookie)) {
+            qCInfo(lcPlatform) << "GrabKey of" << name << "failed, X error" << int(error->error_code);
+            taken = true;
+            std::free(error);
+        }
+    if (taken) {
+        UngrabShortcut();
+        why = QStringLiteral("The global pick shortcut %1 is already held by another program; choose another "
+                             "key in the PickShortcut section of Tintwise.ini.")
+                  .arg(name);
+        return false;
+    }
+    FShortcutPressed = std::move(pressed);
+    if (!FEventNotifier && QCoreApplication::instance()) {
+        FEventNotifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
+        QObject::connect(FEventNotifier.get(), &QSocketNotifier::activated, [this] { DrainEvents(); });
+    }
+    return true;
+}
 
 } // namespace tw
