@@ -1,12 +1,14 @@
 // The window's controls as designed, start-up and close, bounds, minimise and restore, the status link.
 #include "app/MainForm.h"
 
+#include "app/PickMode.h"
 #include "app/WindowBounds.h"
 
 #include "magnifier/Magnifier.h"
 #include "persistence/AtomicSave.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/TintwiseOptions.h"
+#include "platform/FrozenScreen.h"
 #include "platform/Platform.h"
 #include "toolkit/Application.h"
 #include "toolkit/CheckBox.h"
@@ -47,8 +49,10 @@ T* Place(QWidget* parent, int left, int top, int width, int height)
 } // namespace
 
 TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* parent)
-    : QWidget(parent), FPlatform(platform), FDataFolder(dataFolder)
+    : QWidget(parent), FPlatform(platform), FScreen(std::make_unique<TFrozenScreen>(platform)),
+      FDataFolder(dataFolder)
 {
+    FPick = std::make_unique<TPickMode>(*this, FPlatform, *FScreen);
     InputQueryDialog = [this](const QString& caption, const QString& prompt, QString& value) {
         return InputQuery(this, caption, prompt, value);
     };
@@ -64,6 +68,7 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
 
 TfrmMain::~TfrmMain()
 {
+    FPick.reset();
     qApp->removeEventFilter(this);
     if (TApplication* app = Application()) {
         app->OnMinimize = nullptr;
@@ -220,6 +225,10 @@ void TfrmMain::CreateColorPanel()
                          34, 17, 17);
     cmdHash->setFont(grpColor->font());
     cmdHash->SetToggle(true);
+    // In the free corner under WebSnap, beside "#".
+    cmdPick = makeButton(QStringLiteral("Pick"),
+                         QStringLiteral("Pick a color from a still image of the screen (Ctrl+P)"), 120, 34, 31, 17);
+    cmdPick->OnClick = [this](QObject*) { StartPick(); };
 
     txtToken = Place<TStaticText>(grpColor, 0, 0, 0, 0);
     txtToken->SetBorderStyle(TStaticBorderStyle::sbsSunken);
@@ -348,7 +357,7 @@ void TfrmMain::CreateMagnifyPanel()
     lblPoint->raise();
     lblZoom->raise();
 
-    pntMagnify = new TMagnifier(FPlatform, grpMagnify);
+    pntMagnify = new TMagnifier(*FScreen, grpMagnify);
     pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(), client.height() - 20);
     pntMagnify->SetColor(clSilver);
     pntMagnify->SetMagnification(10);

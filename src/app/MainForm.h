@@ -38,6 +38,8 @@ class TSColorPicker;
 class TVColorPicker;
 class THSLColorPicker;
 class TSLHColorPicker;
+class TFrozenScreen;
+class TPickMode;
 
 // The web site the status bar links to; the path and query are fixed.
 inline constexpr const char* kWebSiteHost = "tintwise.org";
@@ -189,6 +191,15 @@ public:
     void timTintwiseTimer();
     void SampleCurrentColor();
     bool IsOwnWindowActive();
+
+    // ---- pick from a still image of the screen (Ctrl+P, cmdPick) ----
+    TSpeedButton* cmdPick = nullptr;
+    void StartPick();
+    // The colour of a pick into the current chip, grabbed, by the sequence a mixer uses.
+    void ApplyPickedColor(TColor Color);
+    TPickMode& PickMode() { return *FPick; }
+    // Whether the magnifier reads the screen (live, or the image of a pick) rather than showing the chip.
+    bool SamplesScreen();
 
     // ---- chips ----
     TStaticText* ChipByIndex(int Index) const;
@@ -347,6 +358,9 @@ private:
     };
 
     TPlatform& FPlatform;
+    // What the magnifier reads: the live screen, or the still image of a pick.
+    std::unique_ptr<TFrozenScreen> FScreen;
+    std::unique_ptr<TPickMode> FPick;
     QString FDataFolder;
     bool FAligning = false;
     bool FClosed = false;

@@ -1,4 +1,4 @@
-// Window-level keys: F1..F16 select chips, Ctrl+G grabs, and arrows that the focused control does not
+// Window-level keys: F1..F16 select chips, Ctrl+G grabs, Ctrl+P picks from a still image, and arrows that the focused control does not
 // use nudge the pointer by one screen pixel.
 #include "app/MainForm.h"
 
@@ -19,6 +19,8 @@ void TfrmMain::FormKeyDown(std::uint16_t& Key, TShiftState Shift)
         ToggleGrab();
         UpdateColorReadout(true);
     }
+    if ((Shift & ssCtrl) && Key == 'P')
+        StartPick();
 }
 
 void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)

@@ -2,6 +2,7 @@
 // readout, and tell the user whether the window receives its keys.
 #include "app/MainForm.h"
 
+#include "app/PickMode.h"
 #include "magnifier/Magnifier.h"
 #include "platform/Platform.h"
 #include "toolkit/Label.h"
@@ -17,7 +18,12 @@ void TfrmMain::timTintwiseTimer()
     SampleCurrentColor();
     UpdateColorReadout(false);
     timTintwise->SetEnabled(true);
-    if (IsOwnWindowActive()) {
+    if (!FPlatform.CanSampleLive()) {
+        lblCtrlH->SetColor(clBtnFace);
+        lblCtrlH->SetFontColor(clNavy);
+        lblCtrlH->SetCaption(
+            QStringLiteral("Live sampling is not available on this desktop: press Ctrl+P to pick a Color"));
+    } else if (IsOwnWindowActive()) {
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
         lblCtrlH->SetCaption(QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
@@ -28,12 +34,30 @@ void TfrmMain::timTintwiseTimer()
     }
 }
 
+bool TfrmMain::SamplesScreen()
+{
+    return FPlatform.CanSampleLive() || FPick->State() == TPickMode::TState::Picking;
+}
+
 void TfrmMain::SampleCurrentColor()
 {
-    if (CurrentChip->Tag() != 0)
+    // Where the screen cannot be read, a live chip keeps the colour it has (the last pick's).
+    if (CurrentChip->Tag() != 0 || !SamplesScreen())
         pntMagnify->SetCurColor(CurrentChip->Color());
     else
         pntMagnify->pickColor(false);
+}
+
+void TfrmMain::StartPick() { FPick->Start(); }
+
+void TfrmMain::ApplyPickedColor(TColor Color)
+{
+    // Coloured first as well, so that "Grab" is written in the colour that suits the picked colour.
+    CurrentChip->SetColor(Color);
+    SetGrabbed(true);
+    CurrentChip->SetColor(Color);
+    SampleCurrentColor();
+    UpdateColorReadout(true);
 }
 
 bool TfrmMain::IsOwnWindowActive() { return FPlatform.IsForegroundWindow(*this); }

@@ -164,7 +164,10 @@ bool TMagnifier::CaptureRect(const QRect& R)
     const int p = FSampleSide / 2;
     const QRect sampled(FLastX - p, FLastY - p, FSampleSide, FSampleSide);
     const QRect block = hasView ? Q.united(sampled) : sampled;
-    FPlatform.CaptureScreen(block, FWork);
+    // A screen that cannot be read (a Wayland desktop) leaves colour and view as they were: black from a
+    // failed capture would look like a reading.
+    if (!FPlatform.CaptureScreen(block, FWork))
+        return false;
     SampleColor(FWork, block.left(), block.top());
     if (!hasView) {
         FViewStale = true;

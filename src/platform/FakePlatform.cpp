@@ -15,6 +15,8 @@ QPoint TFakePlatform::CursorPos()
 
 void TFakePlatform::SetCursorPos(QPoint p)
 {
+    if (!LiveSampling)
+        return;
     if (Clipped && !Clips.empty()) {
         const QRect& c = Clips.back();
         p.setX(std::clamp(p.x(), c.left(), c.right()));
@@ -25,24 +27,50 @@ void TFakePlatform::SetCursorPos(QPoint p)
 
 void TFakePlatform::ClipCursor(const QRect& screenRect)
 {
+    if (!LiveSampling)
+        return;
     Clips.push_back(screenRect);
     Clipped = true;
 }
 
 void TFakePlatform::ReleaseCursor() { Clipped = false; }
 
-void TFakePlatform::CaptureScreen(const QRect& rect, QImage& into)
+bool TFakePlatform::CaptureScreen(const QRect& rect, QImage& into)
 {
     ++Captures;
+    if (!LiveSampling)
+        return false;
     if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
         into = QImage(rect.size(), QImage::Format_RGB32);
     into.fill(Qt::black);
     const QRect visible = rect.intersected(Screen.rect());
     if (visible.isEmpty())
-        return;
+        return true;
     QPainter p(&into);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(visible.topLeft() - rect.topLeft(), Screen, visible);
+    return true;
+}
+
+void TFakePlatform::TakeDesktopShot(std::function<void(const TDesktopShot&)> done)
+{
+    ++ShotRequests;
+    if (OnDesktopShot) {
+        PendingShot = done;
+        OnDesktopShot(std::move(done));
+        return;
+    }
+    TDesktopShot shot;
+    shot.Result = TDesktopShot::TResult::Image;
+    shot.Image = Screen;
+    shot.Desktop = Screen.rect();
+    done(shot);
+}
+
+void TFakePlatform::CancelDesktopShot()
+{
+    ++ShotCancels;
+    PendingShot = nullptr;
 }
 
 } // namespace tw

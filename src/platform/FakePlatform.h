@@ -25,12 +25,25 @@ public:
     int Captures = 0;           // number of CaptureScreen calls
     int CursorReads = 0;
     std::function<void()> OnCursorRead; // lets a test look at the program while it reads the pointer
+    // Whether the screen can be read live; when not, captures fail and the pointer is not moved.
+    bool LiveSampling = true;
+    QString NoLiveReason = QStringLiteral("a fake desktop without live sampling");
+    // The answer to TakeDesktopShot. Unset: at once, the whole Screen at a scale of 1 (over Screens when
+    // given). Set, the test answers when it likes (a pending request is what CancelDesktopShot drops).
+    std::function<void(std::function<void(const TDesktopShot&)> done)> OnDesktopShot;
+    std::function<void(const TDesktopShot&)> PendingShot;
+    int ShotRequests = 0;
+    int ShotCancels = 0;
 
     QPoint CursorPos() override;
     void SetCursorPos(QPoint p) override;
     void ClipCursor(const QRect& screenRect) override;
     void ReleaseCursor() override;
-    void CaptureScreen(const QRect& rect, QImage& into) override;
+    bool CaptureScreen(const QRect& rect, QImage& into) override;
+    bool CanSampleLive() override { return LiveSampling; }
+    QString NoLiveSamplingReason() override { return LiveSampling ? QString() : NoLiveReason; }
+    void TakeDesktopShot(std::function<void(const TDesktopShot&)> done) override;
+    void CancelDesktopShot() override;
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     QString ClipboardText() override { return Clipboard; }
     void SetClipboardText(const QString& text) override { Clipboard = text; }

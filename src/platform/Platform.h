@@ -1,6 +1,7 @@
 #pragma once
 // Everything the program needs from the desktop, behind one interface: the X11 implementation for
 // Linux, a portable one over Qt's own services, and an in-memory fake for tests.
+#include "platform/DesktopShot.h"
 #include "toolkit/Pointer.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace tw {
@@ -21,8 +23,25 @@ public:
     virtual QPoint PolledCursorPos() { return CursorPos(); }
     // Copies the screen block `rect` (screen coordinates), every window included, into `into`, which is
     // (re)allocated as a Format_RGB32 image of rect's size when needed. What lies outside every screen
-    // comes back black. Never fails for a block partly or wholly off screen.
-    virtual void CaptureScreen(const QRect& rect, QImage& into) = 0;
+    // comes back black. A block partly or wholly off screen is no failure; False when the screen cannot be
+    // read at all (what `into` then holds means nothing).
+    virtual bool CaptureScreen(const QRect& rect, QImage& into) = 0;
+    // Whether the screen round the pointer can be read at any time (an X11 session), or only as a still
+    // image taken on request (a Wayland desktop, or a server that refused a capture). Where it cannot,
+    // moving and confining the pointer do nothing either.
+    virtual bool CanSampleLive() { return true; }
+    // Why not, for the log; empty while it can.
+    virtual QString NoLiveSamplingReason() { return {}; }
+    // One still image of every screen, for a pick. `done` runs once, on the event loop or before this
+    // returns; not at all after CancelDesktopShot.
+    virtual void TakeDesktopShot(std::function<void(const TDesktopShot&)> done)
+    {
+        TDesktopShot shot;
+        shot.Result = TDesktopShot::TResult::Failed;
+        shot.Message = QStringLiteral("This desktop offers no still image of the screen.");
+        done(shot);
+    }
+    virtual void CancelDesktopShot() {}
     // Whether `window` is the foreground window, the one that receives the keyboard.
     virtual bool IsForegroundWindow(const QWidget& window) = 0;
     virtual QString ClipboardText() = 0;

@@ -37,12 +37,12 @@ void TQtPlatform::ClipCursor(const QRect& screenRect)
 
 void TQtPlatform::ReleaseCursor() { FClip = QRect(); }
 
-void TQtPlatform::CaptureScreen(const QRect& rect, QImage& into)
+bool TQtPlatform::CaptureScreen(const QRect& rect, QImage& into)
 {
     if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
         into = QImage(rect.size(), QImage::Format_RGB32);
     if (into.isNull())
-        return;
+        return true;
     into.fill(Qt::black);
     QPainter painter(&into);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -63,6 +63,7 @@ void TQtPlatform::CaptureScreen(const QRect& rect, QImage& into)
             grabbed = grabbed.scaled(part.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         painter.drawImage(part.topLeft() - rect.topLeft(), grabbed);
     }
+    return true;
 }
 
 bool TQtPlatform::IsForegroundWindow(const QWidget& window) { return window.window()->isActiveWindow(); }

@@ -16,7 +16,7 @@ public:
     void ClipCursor(const QRect& screenRect) override;
     void ReleaseCursor() override;
     // Grabs the part of the block on each screen with QScreen::grabWindow; the rest is black.
-    void CaptureScreen(const QRect& rect, QImage& into) override;
+    bool CaptureScreen(const QRect& rect, QImage& into) override;
     bool IsForegroundWindow(const QWidget& window) override;
     QString ClipboardText() override;
     void SetClipboardText(const QString& text) override;

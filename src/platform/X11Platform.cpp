@@ -1,8 +1,13 @@
 #include "platform/X11Platform.h"
 
+#include "platform/DesktopPortal.h"
+#include "toolkit/Log.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -84,10 +89,27 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
     FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
     FUtf8String = InternAtom("UTF8_STRING");
     xcb_flush(FConnection);
+
+    // Xwayland shows X only its own windows: a GetImage of the root fails or comes back black, and the
+    // pointer is known only over X windows.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        StopLiveSampling(QStringLiteral("WAYLAND_DISPLAY is set (a Wayland session)"));
+    else if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        StopLiveSampling(QStringLiteral("XDG_SESSION_TYPE is wayland"));
+}
+
+void TX11Platform::StopLiveSampling(const QString& reason)
+{
+    if (!FNoLive.isEmpty())
+        return;
+    FNoLive = reason;
+    qCInfo(lcPlatform).noquote() << "live sampling unavailable:" << reason;
 }
 
 TX11Platform::~TX11Platform()
 {
+    if (FPortal)
+        FPortal->Cancel();
     QObject::disconnect(FIdleFlush);
     DestroyBarriers();
     xcb_disconnect(FConnection);
@@ -191,6 +213,9 @@ QPoint TX11Platform::Confined(QPoint at)
 
 void TX11Platform::SetCursorPos(QPoint p)
 {
+    // A warp under Xwayland moves X's idea of the pointer, not the pointer the user sees.
+    if (!CanSampleLive())
+        return;
     if (!FClip.isEmpty()) {
         p.setX(std::clamp(p.x(), FClip.left(), FClip.right()));
         p.setY(std::clamp(p.y(), FClip.top(), FClip.bottom()));
@@ -203,6 +228,8 @@ void TX11Platform::SetCursorPos(QPoint p)
 
 void TX11Platform::ClipCursor(const QRect& screenRect)
 {
+    if (!CanSampleLive())
+        return;
     DestroyBarriers();
     DrainEvents();
     FClip = screenRect.normalized().intersected(QRect(0, 0, FRootWidth, FRootHeight));
@@ -260,12 +287,14 @@ void TX11Platform::DestroyBarriers()
     FBarriers.clear();
 }
 
-void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
+bool TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
 {
+    if (!CanSampleLive())
+        return false;
     if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
         into = QImage(rect.size(), QImage::Format_RGB32);
     if (into.isNull())
-        return;
+        return true;
     DrainEvents();
     // GetImage must stay inside the root window; the rest of the block is black.
     const QRect visible = rect.intersected(QRect(0, 0, FRootWidth, FRootHeight));
@@ -274,7 +303,7 @@ void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
     const bool depthKnown = FTrueColor && (FBitsPerPixel == 16 || FBitsPerPixel == 24 || FBitsPerPixel == 32);
     if (visible.isEmpty() || !depthKnown) {
         into.fill(Qt::black);
-        return;
+        return true;
     }
 
     xcb_generic_error_t* error = nullptr;
@@ -284,13 +313,20 @@ void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
                       std::int16_t(visible.y()), std::uint16_t(visible.width()),
                       std::uint16_t(visible.height()), ~0u),
         &error));
-    std::free(error);
+    if (error) {
+        // Rootless Xwayland answers BadMatch: the screen is not X's to read.
+        qCInfo(lcPlatform) << "GetImage of the root failed, X error" << int(error->error_code);
+        StopLiveSampling(QStringLiteral("the X server refused to copy the screen (X error %1)")
+                             .arg(int(error->error_code)));
+        std::free(error);
+        return false;
+    }
     const int bytesPerPixel = FBitsPerPixel / 8;
     const int pad = std::max(FScanlinePad, 8);
     const int stride = (visible.width() * FBitsPerPixel + pad - 1) / pad * pad / 8;
     if (!reply || xcb_get_image_data_length(reply.get()) < stride * visible.height()) {
-        into.fill(Qt::black);
-        return;
+        StopLiveSampling(QStringLiteral("the X server's copy of the screen came back short"));
+        return false;
     }
 
     const std::uint8_t* data = xcb_get_image_data(reply.get());
@@ -323,6 +359,38 @@ void TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
             d[x] = qRgb(int(channel(FRed)), int(channel(FGreen)), int(channel(FBlue)));
         }
     }
+    return true;
+}
+
+void TX11Platform::TakeDesktopShot(std::function<void(const TDesktopShot&)> done)
+{
+    if (CanSampleLive()) {
+        DrainEvents();
+        TDesktopShot shot;
+        shot.Desktop = QRect(0, 0, FRootWidth, FRootHeight);
+        if (CaptureScreen(shot.Desktop, shot.Image)) {
+            shot.Result = TDesktopShot::TResult::Image;
+            done(shot);
+            return;
+        }
+    }
+    if (!FPortal)
+        FPortal = new TDesktopPortal(QDBusConnection::sessionBus(), QCoreApplication::instance());
+    QRect desktop;
+    for (const QRect& r : ScreenRects())
+        desktop |= r;
+    FPortal->Desktop = desktop;
+    // The desktop asks for permission only over the focused window; naming it lets it do so.
+    const QWidget* active = QApplication::activeWindow();
+    FPortal->ParentWindow =
+        active ? QStringLiteral("x11:") + QString::number(active->winId(), 16) : QString();
+    FPortal->TakeShot(std::move(done));
+}
+
+void TX11Platform::CancelDesktopShot()
+{
+    if (FPortal)
+        FPortal->Cancel();
 }
 
 bool TX11Platform::IsForegroundWindow(const QWidget& window) { return window.window()->isActiveWindow(); }

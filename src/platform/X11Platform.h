@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <chrono>
@@ -18,6 +19,8 @@ struct xcb_connection_t;
 
 namespace tw {
 
+class TDesktopPortal;
+
 class TX11Platform : public TPlatform {
 public:
     // Connects to `display` (DISPLAY when empty). nullptr when no X display can be opened, so that the
@@ -27,7 +30,8 @@ public:
     TX11Platform(const TX11Platform&) = delete;
     TX11Platform& operator=(const TX11Platform&) = delete;
 
-    // Root-window coordinates. While the pointer is confined and found outside its rectangle, it is
+    // Root-window coordinates. Without live sampling (see CanSampleLive) X knows the pointer only over X
+    // windows, and moving or confining it does nothing. While the pointer is confined and found outside its rectangle, it is
     // moved back inside first.
     QPoint CursorPos() override;
     // The answer to the query sent at the previous call when that is recent (it has long arrived and
@@ -41,8 +45,16 @@ public:
     // CursorPos.
     void ClipCursor(const QRect& screenRect) override;
     void ReleaseCursor() override;
-    // A copy of the root window, every window included; what lies beyond it is black.
-    void CaptureScreen(const QRect& rect, QImage& into) override;
+    // A copy of the root window, every window included; what lies beyond it is black. False without live
+    // sampling, and from a capture the server refuses on, which ends live sampling.
+    bool CaptureScreen(const QRect& rect, QImage& into) override;
+    // Not under a Wayland session (WAYLAND_DISPLAY or XDG_SESSION_TYPE=wayland), where X shows only
+    // Xwayland's own windows and GetImage of the root fails, nor after a refused capture.
+    bool CanSampleLive() override { return FNoLive.isEmpty(); }
+    QString NoLiveSamplingReason() override { return FNoLive; }
+    // With live sampling, a copy of the whole root window; otherwise the desktop portal's screenshot.
+    void TakeDesktopShot(std::function<void(const TDesktopShot&)> done) override;
+    void CancelDesktopShot() override;
     // Qt's own activation state of the window, kept up to date from X focus events: no round trip.
     bool IsForegroundWindow(const QWidget& window) override;
     QString ClipboardText() override;
@@ -64,6 +76,8 @@ public:
 
 private:
     TX11Platform(xcb_connection_t* connection, int screenNumber);
+    // Ends live sampling for good, and says why once.
+    void StopLiveSampling(const QString& reason);
     void DrainEvents();
     // Brings a pointer found outside the confining rectangle back inside.
     QPoint Confined(QPoint at);
@@ -112,6 +126,10 @@ private:
     std::uint32_t FUtf8String = 0;
     unsigned long long FTitleWindow = 0;
     QString FTitle;
+
+    QString FNoLive;
+    // Owned by the application object: it lives on the session bus, which goes with the application.
+    QPointer<TDesktopPortal> FPortal;
 };
 
 } // namespace tw

@@ -1,0 +1,189 @@
+#include "app/PickMode.h"
+
+#include "app/MainForm.h"
+#include "app/PickOverlay.h"
+#include "magnifier/Magnifier.h"
+#include "platform/DesktopImageMap.h"
+#include "platform/FrozenScreen.h"
+#include "toolkit/StaticText.h"
+
+#include <QApplication>
+
+namespace tw {
+
+TPickMode::TPickMode(TfrmMain& form, TPlatform& live, TFrozenScreen& screen)
+    : FForm(form), FLive(live), FScreen(screen)
+{
+}
+
+TPickMode::~TPickMode()
+{
+    if (FState == TState::Waiting)
+        FLive.CancelDesktopShot();
+    CloseOverlays();
+}
+
+const QImage& TPickMode::Image() const { return FScreen.Image(); }
+QPoint TPickMode::Point() const { return FScreen.Point(); }
+
+void TPickMode::Start()
+{
+    if (FState != TState::Idle) {
+        Cancel();
+        return;
+    }
+    FState = TState::Waiting;
+    FBefore = {};
+    FBefore.Chip = FForm.CurrentChip;
+    FBefore.ChipColor = FForm.CurrentChip->Color();
+    FBefore.MagnifierColor = FForm.pntMagnify->CurColor();
+    if (FScreen.Frozen()) {
+        FBefore.Image = FScreen.Image();
+        FBefore.Point = FScreen.Point();
+    }
+    std::weak_ptr<int> alive = FAlive;
+    FLive.TakeDesktopShot([this, alive](const TDesktopShot& shot) {
+        if (!alive.expired())
+            OnShot(shot);
+    });
+}
+
+void TPickMode::OnShot(const TDesktopShot& shot)
+{
+    if (FState != TState::Waiting)
+        return;
+    switch (shot.Result) {
+    case TDesktopShot::TResult::Image:
+        if (!shot.Image.isNull() && !shot.Desktop.isEmpty()) {
+            FDesktop = shot.Desktop;
+            FScreen.Freeze(shot.Image, DesktopToImage(FLive.CursorPos(), FDesktop, shot.Image.size()));
+            FState = TState::Picking;
+            ShowOverlays();
+            Preview();
+            return;
+        }
+        FState = TState::Idle;
+        Tell(QStringLiteral("The desktop's image of the screen was empty."));
+        return;
+    case TDesktopShot::TResult::Color:
+        FState = TState::Idle;
+        FForm.ApplyPickedColor(shot.Color);
+        if (!shot.Message.isEmpty())
+            Tell(shot.Message);
+        return;
+    case TDesktopShot::TResult::Cancelled: FState = TState::Idle; return;
+    case TDesktopShot::TResult::Failed:
+        FState = TState::Idle;
+        if (FForm.MessageDialog)
+            FForm.MessageDialog(shot.Message);
+        return;
+    }
+}
+
+void TPickMode::ShowOverlays()
+{
+    std::vector<QRect> screens = FLive.ScreenRects();
+    if (screens.empty())
+        screens.push_back(FDesktop);
+    for (const QRect& s : screens)
+        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s));
+    for (auto& overlay : FOverlays)
+        overlay->show();
+    // The main window stays above the image, so that its magnifier and readout can be read.
+    FForm.raise();
+    TPickOverlay& first = *FOverlays.front();
+    first.activateWindow();
+    first.setFocus();
+    // Every key and every pointer event of the desktop comes here until the pick ends, wherever the
+    // pointer is (over another screen's overlay or over the main window).
+    first.grabKeyboard();
+    first.grabMouse();
+}
+
+void TPickMode::CloseOverlays()
+{
+    for (auto& overlay : FOverlays) {
+        overlay->releaseKeyboard();
+        overlay->releaseMouse();
+        overlay->hide();
+        // A pick ends inside an overlay's own key or mouse handler: it goes once that has returned.
+        overlay.release()->deleteLater();
+    }
+    FOverlays.clear();
+}
+
+void TPickMode::MoveTo(QPointF global)
+{
+    if (FState != TState::Picking)
+        return;
+    const QPoint at = DesktopToImage(global, FDesktop, Image().size());
+    if (at == FScreen.Point())
+        return;
+    FScreen.SetPoint(at);
+    Preview();
+}
+
+void TPickMode::Step(int dx, int dy)
+{
+    if (FState != TState::Picking)
+        return;
+    FScreen.SetPoint(FScreen.Point() + QPoint(dx, dy));
+    Preview();
+}
+
+void TPickMode::Preview()
+{
+    // Forced, so that a grabbed chip shows what a pick would give it too; a cancel puts it back.
+    FForm.pntMagnify->pickColor(false);
+    FForm.UpdateColorReadout(true);
+    for (auto& overlay : FOverlays)
+        overlay->FollowPoint();
+}
+
+void TPickMode::Pick()
+{
+    if (FState != TState::Picking)
+        return;
+    FForm.pntMagnify->pickColor(false);
+    const TColor color = FForm.pntMagnify->CurColor();
+    CloseOverlays();
+    FState = TState::Idle;
+    // Where the screen cannot be read live, the image stays what the magnifier shows.
+    if (FLive.CanSampleLive())
+        FScreen.Thaw();
+    FForm.ApplyPickedColor(color);
+    FForm.activateWindow();
+}
+
+void TPickMode::Cancel()
+{
+    if (FState == TState::Waiting) {
+        FLive.CancelDesktopShot();
+        FState = TState::Idle;
+        return;
+    }
+    if (FState != TState::Picking)
+        return;
+    CloseOverlays();
+    FState = TState::Idle;
+    if (FBefore.Image)
+        FScreen.Freeze(*FBefore.Image, FBefore.Point);
+    else
+        FScreen.Thaw();
+    if (FForm.CurrentChip == FBefore.Chip)
+        FForm.CurrentChip->SetColor(FBefore.ChipColor);
+    FForm.pntMagnify->SetCurColor(FBefore.MagnifierColor);
+    FForm.SampleCurrentColor();
+    FForm.UpdateColorReadout(true);
+    FForm.activateWindow();
+}
+
+void TPickMode::Tell(const QString& text)
+{
+    if (FNoteShown || text.isEmpty() || !FForm.MessageDialog)
+        return;
+    FNoteShown = true;
+    FForm.MessageDialog(text);
+}
+
+} // namespace tw

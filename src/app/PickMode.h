@@ -1,0 +1,81 @@
+#pragma once
+// Picking from a still image of every screen: the image is shown full screen on each screen, and while the
+// pointer moves over it the magnifier, the readout and the caption follow the pixel under the pointer, as
+// live sampling does. Enter or a left click gives the current chip that colour, grabbed; Escape or a right
+// click leaves chips and readout as they were. Where the desktop gives no image, its own one-shot picker
+// stands in.
+#include "platform/DesktopShot.h"
+#include "toolkit/Color.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tw {
+
+class TfrmMain;
+class TPlatform;
+class TFrozenScreen;
+class TPickOverlay;
+class TStaticText;
+
+class TPickMode {
+public:
+    TPickMode(TfrmMain& form, TPlatform& live, TFrozenScreen& screen);
+    ~TPickMode();
+    TPickMode(const TPickMode&) = delete;
+    TPickMode& operator=(const TPickMode&) = delete;
+
+    enum class TState { Idle, Waiting, Picking };
+    TState State() const { return FState; }
+
+    // Asks for the image; while one is being waited for or shown, cancels instead.
+    void Start();
+    void Cancel();
+    // Gives the current chip the colour at the sampling point.
+    void Pick();
+    // The pointer is at `global` (desktop coordinates): the sampling point goes to the pixel under it.
+    void MoveTo(QPointF global);
+    // Moves the sampling point by whole image pixels.
+    void Step(int dx, int dy);
+
+    // What the overlays show.
+    const QImage& Image() const;
+    QRect Desktop() const { return FDesktop; }
+    QPoint Point() const;
+    const std::vector<std::unique_ptr<TPickOverlay>>& Overlays() const { return FOverlays; }
+
+private:
+    void OnShot(const TDesktopShot& shot);
+    void ShowOverlays();
+    void CloseOverlays();
+    // The magnifier and readout follow the sampling point.
+    void Preview();
+    // Shows a note of a lesser result once a run, so that a repeated pick does not repeat it.
+    void Tell(const QString& text);
+
+    TfrmMain& FForm;
+    TPlatform& FLive;
+    TFrozenScreen& FScreen;
+    TState FState = TState::Idle;
+    QRect FDesktop;
+    std::vector<std::unique_ptr<TPickOverlay>> FOverlays;
+
+    // What a cancel puts back.
+    struct TBefore {
+        const TStaticText* Chip = nullptr;
+        TColor ChipColor = clNone;
+        std::uint32_t MagnifierColor = 0;
+        std::optional<QImage> Image;
+        QPoint Point;
+    };
+    TBefore FBefore;
+    bool FNoteShown = false;
+    // Lets a request's answer know whether this pick mode is still there.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+};
+
+} // namespace tw
