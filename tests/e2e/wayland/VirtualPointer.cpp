@@ -67,7 +67,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the compositor offers no seat or no virtual pointer\n");
         return 1;
     }
-    zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.Manager, g.Seat);
+    zwlr_virtual_pointer_v1* pointer =
+        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.Manager, g.Seat);
     if (wl_display_roundtrip(display) < 0) {
         std::fprintf(stderr, "the compositor refused the virtual pointer\n");
         return 1;

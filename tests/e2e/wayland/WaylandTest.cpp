@@ -25,29 +25,20 @@
 #include <xcb/xcb.h>
 
 // Readable captions in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 800;
-// The X11 window's colour and place; the background's colour comes from desktop.sh.
+// The X11 window's colour and place (desktop.sh places it); the background's colour comes from there too.
 constexpr std::uint32_t WindowColour = 0xC8553D;
-constexpr int BlockX = 1000, BlockY = 100, BlockSize = 200;
+const QRect Block(1000, 100, 200, 200);
 const QPoint OnBlock(1100, 200);
 const QPoint OnBackground(100, 700);
 
-QString Hex(std::uint32_t rgb)
-{
-    return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
-}
-QString Caption(std::uint32_t rgb)
-{
-    return QStringLiteral("Tintwise - ") + Hex(rgb);
-}
+QString Hex(std::uint32_t rgb) { return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper(); }
+QString Caption(std::uint32_t rgb) { return QStringLiteral("Tintwise - ") + Hex(rgb); }
 
 // Runs a tool of the desktop (its environment is ours) and returns its standard output.
 QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
@@ -73,16 +64,13 @@ QString Xdo(const QStringList& args)
 QImage Grim()
 {
     QImage image;
-    image.loadFromData(RunTool(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("png"),
-                                                    QStringLiteral("-")}),
-                       "PNG");
+    image.loadFromData(
+        RunTool(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("png"), QStringLiteral("-")}),
+        "PNG");
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-std::uint32_t Pixel(const QImage& image, QPoint p)
-{
-    return image.pixel(p) & 0xFFFFFF;
-}
+std::uint32_t Pixel(const QImage& image, QPoint p) { return image.pixel(p) & 0xFFFFFF; }
 
 // The compositor's only pointer: a client of ours on the wlroots virtual-pointer protocol.
 class Pointer {
@@ -125,29 +113,42 @@ private:
     bool FReady = false;
 };
 
-// An X11 window of one colour which reports the buttons and keys it receives. Unmanaged, it stays where
-// it is put; managed, the compositor places it and gives it the keyboard (the compositor's window
-// manager takes the focus back from any X client that sets it itself).
+// An X11 window of one colour, as an application's window: the compositor manages it, places it where
+// desktop.sh's rule for its title says and gives it the keyboard. It reports the buttons and keys it
+// receives. (An unmanaged one would lie above the pick overlay in the compositor's stacking, which no
+// X11 window can change.)
 class XBlock {
 public:
-    XBlock(int x, int y, int size, std::uint32_t rgb, bool managed = false)
-        : FConnection(xcb_connect(nullptr, nullptr))
+    XBlock(const QRect& place, std::uint32_t rgb) : FConnection(xcb_connect(nullptr, nullptr))
     {
         if (xcb_connection_has_error(FConnection))
             return;
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
         FWindow = xcb_generate_id(FConnection);
-        const std::uint32_t values[] = {rgb, managed ? 0u : 1u,
-                                        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                            XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FWindow, screen->root, std::int16_t(x),
-                          std::int16_t(y), std::uint16_t(size), std::uint16_t(size), 0,
+        const std::uint32_t values[] = {rgb, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                 XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FWindow, screen->root, 0, 0,
+                          std::uint16_t(place.width()), std::uint16_t(place.height()), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        const char title[] = "tintwise-e2e-block";
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            sizeof title - 1, title);
         xcb_map_window(FConnection, FWindow);
         xcb_flush(FConnection);
-        // Shown once the server has sent the first expose.
-        FShown = WaitFor(XCB_EXPOSE, 5000) != nullptr;
+        // Shown once exposed and moved to its place.
+        if (!WaitFor(XCB_EXPOSE, 5000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        do {
+            auto* r = xcb_translate_coordinates_reply(
+                FConnection, xcb_translate_coordinates(FConnection, FWindow, screen->root, 0, 0), nullptr);
+            FShown = r && QPoint(r->dst_x, r->dst_y) == place.topLeft();
+            free(r);
+            if (!FShown)
+                QThread::msleep(20);
+        } while (!FShown && t.elapsed() < 5000);
     }
     ~XBlock() { xcb_disconnect(FConnection); }
     bool Shown() const { return FShown; }
@@ -184,15 +185,17 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         const QString token = QStringLiteral("tw") + QUuid::createUuid().toString(QUuid::Id128);
         const QString sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+        const QString path =
+            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
         bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"), path,
                     QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"), this,
                     SLOT(OnResponse(uint, QVariantMap)));
         QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
-        call << QString() << QVariantMap{{QStringLiteral("handle_token"), token},
-                                         {QStringLiteral("interactive"), false}};
+        call << QString()
+             << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("interactive"), false}};
         const QDBusReply<QDBusObjectPath> reply = bus.call(call);
         if (!reply.isValid()) {
             *error = reply.error().message();
@@ -340,12 +343,22 @@ protected:
         } while (t.elapsed() < ms);
         return now;
     }
-    QString Clipboard()
+    // Waits until the clipboard holds `expected`; returns what it last held.
+    QString Clipboard(const QString& expected)
     {
-        return QString::fromUtf8(
-                   RunTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                 QStringLiteral("clipboard")}))
-            .trimmed();
+        QElapsedTimer t;
+        t.start();
+        QString now;
+        do {
+            now = QString::fromUtf8(
+                      RunTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                        QStringLiteral("clipboard")}))
+                      .trimmed();
+            if (now == expected)
+                break;
+            QThread::msleep(50);
+        } while (t.elapsed() < 5000);
+        return now;
     }
 };
 
@@ -355,7 +368,7 @@ protected:
 // and in the portal's screenshot, no cursor in either, the pointer and XTest keys reaching X11 windows.
 TEST_F(WaylandTest, TheDesktopShowsItsColoursAndTakesPointerAndKeys)
 {
-    XBlock block(BlockX, BlockY, BlockSize, WindowColour);
+    XBlock block(Block, WindowColour);
     ASSERT_TRUE(block.Shown());
     Pointer pointer;
     ASSERT_TRUE(pointer.Ready());
@@ -368,7 +381,7 @@ TEST_F(WaylandTest, TheDesktopShowsItsColoursAndTakesPointerAndKeys)
     int others = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
-            const bool inBlock = QRect(BlockX, BlockY, BlockSize, BlockSize).contains(x, y);
+            const bool inBlock = Block.contains(x, y);
             others += Pixel(shot, {x, y}) != (inBlock ? WindowColour : Background);
         }
     EXPECT_EQ(others, 0) << "pixels of neither colour (a cursor?)";
@@ -386,17 +399,15 @@ TEST_F(WaylandTest, TheDesktopShowsItsColoursAndTakesPointerAndKeys)
     EXPECT_EQ(reinterpret_cast<xcb_button_press_event_t*>(press.get())->detail, 1);
     EXPECT_TRUE(block.WaitFor(XCB_BUTTON_RELEASE, 3000));
 
-    XBlock focused(0, 0, 100, WindowColour, true);
-    ASSERT_TRUE(focused.Shown());
     Xdo({"key", "a"});
-    EXPECT_TRUE(focused.WaitFor(XCB_KEY_PRESS, 3000)) << "an XTest key did not arrive";
+    EXPECT_TRUE(block.WaitFor(XCB_KEY_PRESS, 3000)) << "an XTest key did not arrive";
 }
 
 // The hint line says why nothing follows the pointer (the log tells the same), and no failed capture
 // shows as black anywhere the pointer goes.
 TEST_F(ProgramTest, SaysLiveSamplingIsUnavailableAndNeverReadsBlack)
 {
-    XBlock block(BlockX, BlockY, BlockSize, WindowColour);
+    XBlock block(Block, WindowColour);
     ASSERT_TRUE(block.Shown());
     Pointer pointer;
     ASSERT_TRUE(pointer.Ready());
@@ -422,7 +433,7 @@ TEST_F(ProgramTest, SaysLiveSamplingIsUnavailableAndNeverReadsBlack)
 // over Wayland and X11 content alike; a click puts the colour into the chip, Escape leaves the chip.
 TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
 {
-    XBlock block(BlockX, BlockY, BlockSize, WindowColour);
+    XBlock block(Block, WindowColour);
     ASSERT_TRUE(block.Shown());
     Pointer pointer;
     ASSERT_TRUE(pointer.Ready());
@@ -444,7 +455,7 @@ TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
     QThread::msleep(500);
     EXPECT_EQ(Name(), Caption(WindowColour));
     Xdo({"key", "alt+c"});
-    EXPECT_EQ(Clipboard(), Hex(WindowColour));
+    EXPECT_EQ(Clipboard(Hex(WindowColour)), Hex(WindowColour));
 
     // Escape: the chip keeps what it had.
     Xdo({"key", "ctrl+p"});

@@ -94,6 +94,7 @@ focus_follows_mouse no
 default_border none
 default_floating_border none
 for_window [shell="xwayland"] floating enable
+for_window [title="^tintwise-e2e-block$"] move position 1000 100
 EOF
 
 pids=()
