@@ -132,7 +132,9 @@ sway -c "$HOME/sway.conf" </dev/null >"$logs/sway.log" 2>&1 &
 pids+=($!)
 sway_pid=$!
 if ! wait_for 200 test -S "$XDG_RUNTIME_DIR/wayland-1" || ! kill -0 "$sway_pid" 2>/dev/null; then
-    reason="sway did not start: $(grep -m1 -i -E 'error|fail|unable|cannot' "$logs/sway.log")"
+    # Its last words say why (earlier errors about missing GPU devices are harmless).
+    why=$(tail -n 2 "$logs/sway.log" | tr '\n' ' ')
+    reason="sway did not start: ${why:-no message}"
     show_logs
     cd "$start_dir" || exit 1
     TINTWISE_DESKTOP_UNAVAILABLE=${reason:0:400} "$@"
