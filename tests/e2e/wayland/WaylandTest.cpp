@@ -315,7 +315,39 @@ protected:
             QThread::msleep(100);
         }
         ASSERT_FALSE(Window.isEmpty()) << "the window did not appear";
-        Xdo({"windowfocus", "--sync", Window});
+        // The compositor gives a new window the keyboard (it takes the focus back from a client that
+        // sets it itself).
+        while (Xdo({"getwindowfocus"}) != Window && t.elapsed() < 30000)
+            QThread::msleep(50);
+        ASSERT_EQ(Xdo({"getwindowfocus"}), Window) << "the window did not get the keyboard";
+    }
+    // Waits until the program shows a window over the whole screen; returns its id or an empty string.
+    QString WaitForOverlay()
+    {
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QString ids =
+                Xdo({"search", "--onlyvisible", "--pid", QString::number(Program.processId()), "--name", ""});
+            for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+                if (id != Window && Xdo({"getwindowgeometry", "--shell", id})
+                                        .contains(QStringLiteral("X=0\nY=0\nWIDTH=%1\nHEIGHT=%2")
+                                                      .arg(ScreenWidth)
+                                                      .arg(ScreenHeight)))
+                    return id;
+            QThread::msleep(30);
+        } while (t.elapsed() < 15000);
+        return {};
+    }
+    // Counts the pixels of `rgb` in the window as the compositor shows it.
+    int CountInWindow(std::uint32_t rgb)
+    {
+        const QImage shot = Grim().copy(Geometry());
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += Pixel(shot, {x, y}) == rgb;
+        return n;
     }
     QRect Geometry()
     {
@@ -443,10 +475,13 @@ TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
         << "the window covers a sample point: " << window.x() << "," << window.y() << " " << window.width()
         << "x" << window.height();
     ASSERT_TRUE(pointer.Move(window.center()));
+    const QStringList images{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.ppm")};
+    const QStringList before = QDir(QStringLiteral("/tmp")).entryList(images, QDir::Files);
 
     Xdo({"key", "ctrl+p"});
+    ASSERT_FALSE(WaitForOverlay().isEmpty()) << "no overlay";
     ASSERT_TRUE(pointer.Move(OnBackground));
-    EXPECT_EQ(WaitForCaption(Caption(Background), 15000), Caption(Background));
+    EXPECT_EQ(WaitForCaption(Caption(Background)), Caption(Background));
     ASSERT_TRUE(pointer.Move(OnBlock));
     EXPECT_EQ(WaitForCaption(Caption(WindowColour)), Caption(WindowColour));
     ASSERT_TRUE(pointer.Click());
@@ -456,11 +491,14 @@ TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
     EXPECT_EQ(Name(), Caption(WindowColour));
     Xdo({"key", "alt+c"});
     EXPECT_EQ(Clipboard(Hex(WindowColour)), Hex(WindowColour));
+    // The portal's file for the request (in this desktop's private /tmp) is gone once read.
+    EXPECT_EQ(QDir(QStringLiteral("/tmp")).entryList(images, QDir::Files), before);
 
     // Escape: the chip keeps what it had.
     Xdo({"key", "ctrl+p"});
+    ASSERT_FALSE(WaitForOverlay().isEmpty()) << "no overlay";
     ASSERT_TRUE(pointer.Move({OnBackground.x() + 5, OnBackground.y()}));
-    EXPECT_EQ(WaitForCaption(Caption(Background), 15000), Caption(Background));
+    EXPECT_EQ(WaitForCaption(Caption(Background)), Caption(Background));
     Xdo({"key", "Escape"});
     EXPECT_EQ(WaitForCaption(Caption(WindowColour)), Caption(WindowColour));
     ASSERT_TRUE(pointer.Move(OnBlock));
@@ -474,6 +512,34 @@ TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
     xcb_disconnect(c);
     EXPECT_TRUE(Program.waitForFinished(10000));
     EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+}
+
+// While picking, the main window stays above the overlay and its magnifier and readout follow the
+// pointer as the caption does. Disabled until the program does so: in the first pick after the start
+// they keep what they showed before Ctrl+P (white, an empty magnifier) until the pick ends. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(ProgramTest, DISABLED_WhilePickingTheMainWindowShowsTheHoveredColour)
+{
+    XBlock block(Block, WindowColour);
+    ASSERT_TRUE(block.Shown());
+    Pointer pointer;
+    ASSERT_TRUE(pointer.Ready());
+    Start();
+    ASSERT_TRUE(pointer.Move(OnBackground));
+    Xdo({"key", "ctrl+p"});
+    ASSERT_FALSE(WaitForOverlay().isEmpty()) << "no overlay";
+    ASSERT_TRUE(pointer.Move({OnBackground.x() + 5, OnBackground.y()}));
+    ASSERT_EQ(WaitForCaption(Caption(Background)), Caption(Background));
+    ASSERT_TRUE(pointer.Move(OnBlock));
+    ASSERT_EQ(WaitForCaption(Caption(WindowColour)), Caption(WindowColour));
+    // The magnifier alone is more than a hundred pixels square of the colour at its zoom.
+    QElapsedTimer t;
+    t.start();
+    int shown = 0;
+    while ((shown = CountInWindow(WindowColour)) < 100 * 100 && t.elapsed() < 5000)
+        QThread::msleep(100);
+    EXPECT_GE(shown, 100 * 100);
+    Xdo({"key", "Escape"});
 }
 
 int main(int argc, char** argv)
