@@ -490,6 +490,7 @@ void TfrmMain::FormCreate()
         if (closed)
             TogglePanel(image, false);
     UpdateSizeLimits();
+    RegisterPickShortcut();
     // 10. The palettes.
     try {
         PaletteDocument = TPaletteDocument::LoadFromFile(PalettesFileName());

@@ -186,6 +186,8 @@ public:
     void FormKeyDown(std::uint16_t& Key, TShiftState Shift);
     // A navigation key the focused control did not use.
     void HandleDialogKey(std::uint16_t Key, TShiftState Shift);
+    // The desktop-wide pick key of the settings file, when one is set; a refusal is told once shown.
+    void RegisterPickShortcut();
 
     // ---- sampling loop ----
     void timTintwiseTimer();

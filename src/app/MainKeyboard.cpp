@@ -2,10 +2,12 @@
 // use nudge the pointer by one screen pixel.
 #include "app/MainForm.h"
 
+#include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace tw {
 
@@ -21,6 +23,24 @@ void TfrmMain::FormKeyDown(std::uint16_t& Key, TShiftState Shift)
     }
     if ((Shift & ssCtrl) && Key == 'P')
         StartPick();
+}
+
+void TfrmMain::RegisterPickShortcut()
+{
+    if (Options->PickShortcut.isEmpty())
+        return;
+    const QKeySequence key(Options->PickShortcut, QKeySequence::PortableText);
+    QString why;
+    if (key.count() == 1 && key[0].key() != Qt::Key_unknown &&
+        FPlatform.SetGlobalShortcut(key, [this] { StartPick(); }, why))
+        return;
+    if (why.isEmpty())
+        why = QStringLiteral("\"%1\" in the PickShortcut section of Tintwise.ini is not a key.").arg(Options->PickShortcut);
+    // The window is still being built: the message waits until the event loop runs.
+    QTimer::singleShot(0, this, [this, why] {
+        if (MessageDialog)
+            MessageDialog(why);
+    });
 }
 
 void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)

@@ -36,7 +36,6 @@ void TPickMode::Start()
     FBefore = {};
     FBefore.Chip = FForm.CurrentChip;
     FBefore.ChipColor = FForm.CurrentChip->Color();
-    FBefore.MagnifierColor = FForm.pntMagnify->CurColor();
     if (FScreen.Frozen()) {
         FBefore.Image = FScreen.Image();
         FBefore.Point = FScreen.Point();
@@ -151,6 +150,7 @@ void TPickMode::Pick()
     // Where the screen cannot be read live, the image stays what the magnifier shows.
     if (FLive.CanSampleLive())
         FScreen.Thaw();
+    Recapture();
     FForm.ApplyPickedColor(color);
     FForm.activateWindow();
 }
@@ -170,12 +170,19 @@ void TPickMode::Cancel()
         FScreen.Freeze(*FBefore.Image, FBefore.Point);
     else
         FScreen.Thaw();
+    Recapture();
     if (FForm.CurrentChip == FBefore.Chip)
         FForm.CurrentChip->SetColor(FBefore.ChipColor);
-    FForm.pntMagnify->SetCurColor(FBefore.MagnifierColor);
     FForm.SampleCurrentColor();
     FForm.UpdateColorReadout(true);
     FForm.activateWindow();
+}
+
+void TPickMode::Recapture()
+{
+    // The magnifier last read the image at the sampling point; the live pointer may stand at those very
+    // coordinates, which it would take for "not moved" and keep the image's colour and view.
+    FForm.pntMagnify->pickColor(true);
 }
 
 void TPickMode::Tell(const QString& text)

@@ -54,6 +54,8 @@ private:
     void CloseOverlays();
     // The magnifier and readout follow the sampling point.
     void Preview();
+    // The magnifier reads what it shows after a pick: the live screen, or the image kept.
+    void Recapture();
     // Shows a note of a lesser result once a run, so that a repeated pick does not repeat it.
     void Tell(const QString& text);
 
@@ -68,7 +70,6 @@ private:
     struct TBefore {
         const TStaticText* Chip = nullptr;
         TColor ChipColor = clNone;
-        std::uint32_t MagnifierColor = 0;
         std::optional<QImage> Image;
         QPoint Point;
     };

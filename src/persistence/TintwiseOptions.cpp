@@ -23,6 +23,7 @@ TTintwiseOptions::TTintwiseOptions(const QString& fileName, const TFileSystem& f
     Panel3Closed = IniFile->ReadBool(PanelSection(3), Closed, Panel3Closed);
     Panel4Closed = IniFile->ReadBool(PanelSection(4), Closed, Panel4Closed);
     Panel5Closed = IniFile->ReadBool(PanelSection(5), Closed, Panel5Closed);
+    PickShortcut = IniFile->ReadString(QStringLiteral("PickShortcut"), QStringLiteral("Key"), PickShortcut).trimmed();
 }
 
 void TTintwiseOptions::Save() noexcept

@@ -27,6 +27,9 @@ public:
     bool Panel3Closed = false;
     bool Panel4Closed = false;
     bool Panel5Closed = false;
+    // [PickShortcut] Key: a key that starts a pick from anywhere ("Ctrl+Alt+P"); none when empty. Set by
+    // the user in the file, so it is read only: Save leaves that section as it found it.
+    QString PickShortcut;
 
 private:
     std::unique_ptr<TMemIniFile> IniFile;

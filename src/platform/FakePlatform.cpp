@@ -73,4 +73,15 @@ void TFakePlatform::CancelDesktopShot()
     PendingShot = nullptr;
 }
 
+bool TFakePlatform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+{
+    if (GlobalShortcutTaken && !key.isEmpty()) {
+        why = QStringLiteral("%1 is held by another program.").arg(key.toString());
+        return false;
+    }
+    GlobalShortcut = key;
+    GlobalShortcutPressed = key.isEmpty() ? nullptr : std::move(pressed);
+    return true;
+}
+
 } // namespace tw

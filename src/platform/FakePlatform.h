@@ -32,6 +32,10 @@ public:
     // given). Set, the test answers when it likes (a pending request is what CancelDesktopShot drops).
     std::function<void(std::function<void(const TDesktopShot&)> done)> OnDesktopShot;
     std::function<void(const TDesktopShot&)> PendingShot;
+    // The global shortcut held, what runs it, and whether the next one is refused as held elsewhere.
+    QKeySequence GlobalShortcut;
+    std::function<void()> GlobalShortcutPressed;
+    bool GlobalShortcutTaken = false;
     int ShotRequests = 0;
     int ShotCancels = 0;
 
@@ -44,6 +48,7 @@ public:
     QString NoLiveSamplingReason() override { return LiveSampling ? QString() : NoLiveReason; }
     void TakeDesktopShot(std::function<void(const TDesktopShot&)> done) override;
     void CancelDesktopShot() override;
+    bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why) override;
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     QString ClipboardText() override { return Clipboard; }
     void SetClipboardText(const QString& text) override { Clipboard = text; }

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QScreen>
 #include <QString>
 #include <QUrl>
@@ -42,6 +43,17 @@ public:
         done(shot);
     }
     virtual void CancelDesktopShot() {}
+    // A key that runs `pressed` wherever the keyboard focus is, in place of any set before; an empty `key`
+    // removes it. False, with `why` for the user, when the desktop offers no such key or another program
+    // already holds it.
+    virtual bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+    {
+        (void)pressed;
+        if (key.isEmpty())
+            return true;
+        why = QStringLiteral("This desktop offers no global shortcut for %1.").arg(key.toString());
+        return false;
+    }
     // Whether `window` is the foreground window, the one that receives the keyboard.
     virtual bool IsForegroundWindow(const QWidget& window) = 0;
     virtual QString ClipboardText() = 0;

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <bit>
@@ -108,6 +110,8 @@ void TX11Platform::StopLiveSampling(const QString& reason)
 
 TX11Platform::~TX11Platform()
 {
+    FEventNotifier.reset();
+    UngrabShortcut();
     if (FPortal)
         FPortal->Cancel();
     QObject::disconnect(FIdleFlush);
@@ -154,6 +158,9 @@ void TX11Platform::DrainEvents()
                 FRootWidth = cn->width;
                 FRootHeight = cn->height;
             }
+        } else if ((e->response_type & 0x7F) == XCB_KEY_PRESS && FShortcutPressed) {
+            // Run from the event loop: this may be inside a capture or a pointer read.
+            QTimer::singleShot(0, QCoreApplication::instance(), FShortcutPressed);
         }
         std::free(e);
     }
@@ -169,6 +176,10 @@ QPoint TX11Platform::CursorPos()
 
 QPoint TX11Platform::PolledCursorPos()
 {
+    // Events read from the socket while waiting for an answer wait in xcb's queue, where the socket's
+    // notifier cannot see them: the tick looks.
+    if (FEventNotifier)
+        DrainEvents();
     // An answer older than a few ticks (the timer was off, the window minimised) is no longer news.
     constexpr auto stale = std::chrono::milliseconds(40);
     const auto now = std::chrono::steady_clock::now();
@@ -453,5 +464,111 @@ void TX11Platform::OpenUrl(const QUrl& url)
 }
 
 QString TX11Platform::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+namespace {
+
+// The X keysym of a Qt key: Latin-1 keys are their own (letters in lower case), function keys and a few
+// named keys have fixed values.
+std::uint32_t KeysymOf(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return std::uint32_t(key - Qt::Key_A + 'a');
+    if (key >= 0x20 && key <= 0xFF)
+        return std::uint32_t(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return std::uint32_t(0xFFBE + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Print: return 0xFF61;
+    case Qt::Key_Pause: return 0xFF13;
+    case Qt::Key_Insert: return 0xFF63;
+    case Qt::Key_Home: return 0xFF50;
+    case Qt::Key_End: return 0xFF57;
+    case Qt::Key_Escape: return 0xFF1B;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void TX11Platform::UngrabShortcut()
+{
+    for (const auto& [code, mods] : FShortcutGrabs)
+        xcb_ungrab_key(FConnection, code, FRoot, mods);
+    FShortcutGrabs.clear();
+    FShortcutPressed = nullptr;
+    xcb_flush(FConnection);
+}
+
+bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+{
+    UngrabShortcut();
+    if (key.isEmpty())
+        return true;
+    const QString name = key.toString(QKeySequence::NativeText);
+    if (!CanSampleLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
+        why = QStringLiteral("On a Wayland desktop X sees keys only while a Tintwise window has the focus, so "
+                             "%1 cannot start a pick from anywhere.")
+                  .arg(name);
+        return false;
+    }
+    const QKeyCombination combination = key[0];
+    const std::uint32_t keysym = KeysymOf(int(combination.key()));
+    const xcb_setup_t* setup = xcb_get_setup(FConnection);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    TReply<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
+        FConnection, xcb_get_keyboard_mapping(FConnection, std::uint8_t(first), std::uint8_t(count)), nullptr));
+    std::uint8_t code = 0;
+    if (map && keysym != 0) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count && code == 0; ++i)
+            for (int j = 0; j < perCode; ++j)
+                if (syms[i * perCode + j] == keysym) {
+                    code = std::uint8_t(first + i);
+                    break;
+                }
+    }
+    if (code == 0) {
+        why = QStringLiteral("The keyboard has no key %1 for the global pick shortcut.").arg(name);
+        return false;
+    }
+    std::uint16_t mods = 0;
+    const Qt::KeyboardModifiers qtMods = combination.keyboardModifiers();
+    if (qtMods & Qt::ShiftModifier)
+        mods |= XCB_MOD_MASK_SHIFT;
+    if (qtMods & Qt::ControlModifier)
+        mods |= XCB_MOD_MASK_CONTROL;
+    if (qtMods & Qt::AltModifier)
+        mods |= XCB_MOD_MASK_1;
+    if (qtMods & Qt::MetaModifier)
+        mods |= XCB_MOD_MASK_4;
+    // Caps Lock and Num Lock are modifiers to X: the key must work with either on.
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const int locks : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
+        cookies.push_back(xcb_grab_key_checked(FConnection, 1, FRoot, std::uint16_t(mods | locks), code,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        FShortcutGrabs.emplace_back(code, std::uint16_t(mods | locks));
+    }
+    bool taken = false;
+    for (const xcb_void_cookie_t cookie : cookies)
+        if (xcb_generic_error_t* error = xcb_request_check(FConnection, cookie)) {
+            qCInfo(lcPlatform) << "GrabKey of" << name << "failed, X error" << int(error->error_code);
+            taken = true;
+            std::free(error);
+        }
+    if (taken) {
+        UngrabShortcut();
+        why = QStringLiteral("The global pick shortcut %1 is already held by another program; choose another "
+                             "key in the PickShortcut section of Tintwise.ini.")
+                  .arg(name);
+        return false;
+    }
+    FShortcutPressed = std::move(pressed);
+    if (!FEventNotifier && QCoreApplication::instance()) {
+        FEventNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
+        QObject::connect(FEventNotifier.get(), &QSocketNotifier::activated, [this] { DrainEvents(); });
+    }
+    return true;
+}
 
 } // namespace tw

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct xcb_connection_t;
+class QSocketNotifier;
 
 namespace tw {
 
@@ -55,6 +56,10 @@ public:
     // With live sampling, a copy of the whole root window; otherwise the desktop portal's screenshot.
     void TakeDesktopShot(std::function<void(const TDesktopShot&)> done) override;
     void CancelDesktopShot() override;
+    // A key grab on the root window (with and without Caps Lock and Num Lock). Refused when another
+    // program grabs the key already, and under a Wayland session, where X sees keys only while one of
+    // its own windows has the focus.
+    bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why) override;
     // Qt's own activation state of the window, kept up to date from X focus events: no round trip.
     bool IsForegroundWindow(const QWidget& window) override;
     QString ClipboardText() override;
@@ -91,6 +96,7 @@ private:
     // Latin-1 STRING.
     void WriteNames(std::uint32_t window, std::uint32_t utf8Name, std::uint32_t latin1Name,
                     const QString& text);
+    void UngrabShortcut();
     void CreateBarriers();
     void DestroyBarriers();
     std::uint32_t InternAtom(const char* name);
@@ -126,6 +132,11 @@ private:
     std::uint32_t FUtf8String = 0;
     unsigned long long FTitleWindow = 0;
     QString FTitle;
+
+    // The root key grabs of the global shortcut (key code, modifiers), and what a press runs.
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> FShortcutGrabs;
+    std::function<void()> FShortcutPressed;
+    std::unique_ptr<QSocketNotifier> FEventNotifier;
 
     QString FNoLive;
     // Owned by the application object: it lives on the session bus, which goes with the application.

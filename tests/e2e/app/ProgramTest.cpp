@@ -74,6 +74,7 @@ protected:
     QTemporaryDir Folder;
     QProcess Program;
     QString Window; // X id of the main window, in decimal
+    QProcessEnvironment ExtraEnv; // given to the program on top of the test's own
 
     void SetUp() override
     {
@@ -114,6 +115,10 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), Server.Display());
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // An X11 session unless a test says otherwise, whatever desktop runs the tests.
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        env.insert(ExtraEnv);
         Program.setProcessEnvironment(env);
         Program.setProcessChannelMode(QProcess::ForwardedChannels);
         Program.start(Folder.filePath(QStringLiteral("Tintwise")), {});
@@ -386,6 +391,104 @@ TEST_F(ProgramTest, ABadSettingsFileStillOpensAVisibleWindow)
     const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
     EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=449\r\nY=150\r\nWidth=284\r\n"))
         << ini.toStdString();
+}
+
+// Pick mode over a known pattern: the readout follows the still image, not the screen as it changes
+// after the pick started; the main window stays above the image; a click picks the exact pixel; Escape
+// puts back a grabbed chip and the caption.
+TEST_F(ProgramTest, APickReadsTheStillImageAndAClickPicksTheExactPixel)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    Start();
+    auto overlayShown = [&] {
+        QElapsedTimer t;
+        t.start();
+        QString found;
+        while (found.isEmpty() && t.elapsed() < 10000) {
+            found = Xdo({"search", "--onlyvisible", "--name", "^Tintwise pick$"});
+            QThread::msleep(50);
+        }
+        return !found.isEmpty();
+    };
+    // Gone, and the keyboard back with the main window (the program asks for it on a connection of its
+    // own, so a key sent at once could still reach the overlay).
+    auto overlayGone = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            if (Xdo({"search", "--onlyvisible", "--name", "^Tintwise pick$"}).isEmpty() &&
+                Xdo({"getwindowfocus"}) == Window)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+
+    Xdo({"mousemove", "--sync", "650", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    Xdo({"key", "ctrl+g"});
+    Xdo({"key", "ctrl+p"});
+    ASSERT_TRUE(overlayShown()) << "no pick overlay";
+    Xdo({"mousemove", "--sync", "750", "350"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+    // The main window is above the image: its colour box shows the preview, which the image cannot.
+    const QString geometry = Xdo({"getwindowgeometry", "--shell", Window});
+    const QRect frame(geometry.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
+                      geometry.section(QStringLiteral("Y="), 1).section(u'\n', 0, 0).toInt(),
+                      geometry.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
+                      geometry.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+    QThread::msleep(200);
+    EXPECT_TRUE(SolidPatchOf(x.Screenshot(), frame, 0xFF8000).has_value());
+    Xdo({"key", "Escape"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    EXPECT_TRUE(overlayGone());
+
+    // Chip 2 follows the live screen again (from the next move); a new pick, and then the screen changes
+    // underneath.
+    Xdo({"key", "F2"});
+    Xdo({"mousemove", "--sync", "751", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+    Xdo({"key", "ctrl+p"});
+    ASSERT_TRUE(overlayShown()) << "no pick overlay";
+    x.Block(600, 300, 200, 100, 0x00FF00);
+    Xdo({"mousemove", "--sync", "699", "350"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    Xdo({"mousemove", "--sync", "700", "350"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+    Xdo({"click", "1"});
+    EXPECT_TRUE(overlayGone());
+    // Picked and grabbed: the live green under the pointer does not reach the chip.
+    Xdo({"mousemove", "--sync", "650", "340"});
+    QThread::msleep(300);
+    EXPECT_EQ(Xdo({"getwindowname", Window}), QStringLiteral("Tintwise - FF8000"));
+    // Chip 3 is live: it reads the changed screen.
+    Xdo({"key", "F3"});
+    Xdo({"mousemove", "--sync", "651", "340"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 00FF00")), QStringLiteral("Tintwise - 00FF00"));
+}
+
+// A session the program takes for Wayland: it reads nothing live, says so, and never shows black.
+TEST_F(ProgramTest, WithoutLiveSamplingTheCaptionIsNeverAFailedCapture)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    ExtraEnv.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    Start();
+    for (const char* at : {"650", "900"}) {
+        Xdo({"mousemove", "--sync", at, "350"});
+        QThread::msleep(200);
+        EXPECT_EQ(Xdo({"getwindowname", Window}), QStringLiteral("Tintwise - FFFFFF"));
+    }
+    // Nor is the pointer moved by the arrows.
+    Xdo({"key", "Right"});
+    QThread::msleep(100);
+    EXPECT_TRUE(Xdo({"getmouselocation"}).startsWith(QStringLiteral("x:900 y:350")));
 }
 
 } // namespace twtest

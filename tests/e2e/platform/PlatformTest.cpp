@@ -387,6 +387,28 @@ TEST_F(OnXvfb, X11OpenUrlRunsXdgOpenWithTheAddressAsItsOneArgument)
     EXPECT_EQ(X11->ProgramFolder(), QCoreApplication::applicationDirPath());
 }
 
+// A root key grab runs the shortcut wherever the focus is; a second program asking for the same key is
+// refused, and gets it once the first lets go.
+TEST_F(OnXvfb, X11GlobalShortcutIsAKeyGrabThatOnlyOneProgramHolds)
+{
+    ASSERT_TRUE(X11);
+    const QKeySequence key(QStringLiteral("Ctrl+Alt+K"));
+    int pressed = 0;
+    QString why;
+    ASSERT_TRUE(X11->SetGlobalShortcut(key, [&] { ++pressed; }, why)) << why.toStdString();
+    twtest::RunWithDisplay(Server->Display(), "xdotool", {"key", "ctrl+alt+k"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }, 5000));
+
+    std::unique_ptr<TX11Platform> other = TX11Platform::Create(Server->Display().toLatin1());
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->SetGlobalShortcut(key, [] {}, why));
+    EXPECT_TRUE(why.contains(QStringLiteral("another program"))) << why.toStdString();
+    ASSERT_TRUE(X11->SetGlobalShortcut({}, nullptr, why));
+    why.clear();
+    EXPECT_TRUE(other->SetGlobalShortcut(key, [] {}, why)) << why.toStdString();
+    EXPECT_TRUE(other->SetGlobalShortcut({}, nullptr, why));
+}
+
 TEST(X11Create, GivesNothingWhenNoDisplayCanBeOpened)
 {
     EXPECT_EQ(TX11Platform::Create(":9999"), nullptr);

@@ -257,3 +257,50 @@ TEST_F(MainPickTest, WithoutLiveSamplingAPickedChipKeepsItsColourAndTheMagnifier
 }
 
 } // namespace twtest
+
+namespace twtest {
+
+// The desktop-wide pick key: off unless Tintwise.ini names one in a section of its own, which a close
+// leaves as it was; a key another program holds is refused with a message.
+TEST_F(MainPickTest, TheGlobalPickKeyComesFromItsOwnSectionOfTheSettings)
+{
+    WriteFile(QStringLiteral("Tintwise.ini"),
+              "[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=Ctrl+Alt+P\r\nNote=mine\r\n[Other]\r\nA=1\r\n");
+    TfrmMain& f = Create();
+    EXPECT_EQ(Platform.GlobalShortcut, QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+    ASSERT_TRUE(Platform.GlobalShortcutPressed);
+    Platform.GlobalShortcutPressed();
+    EXPECT_EQ(Pick().State(), TPickMode::TState::Picking);
+    Key(Qt::Key_Escape);
+    f.FormClose();
+    const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.contains("[PickShortcut]\r\nKey=Ctrl+Alt+P\r\nNote=mine\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("[Other]\r\nA=1\r\n")) << ini.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(MainPickTest, NoGlobalPickKeyByDefaultAndARefusalIsTold)
+{
+    Create();
+    EXPECT_TRUE(Platform.GlobalShortcut.isEmpty());
+    EXPECT_FALSE(Platform.GlobalShortcutPressed);
+    Form.reset();
+
+    for (const char* key : {"Ctrl+Alt+P", "Ctrl+Alt+"}) {
+        Messages.clear();
+        Platform.GlobalShortcutTaken = QByteArray(key) == "Ctrl+Alt+P";
+        WriteFile(QStringLiteral("Tintwise.ini"), QByteArray("[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=") +
+                                                      key + "\r\n");
+        Create();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Messages.size(), 1) << key;
+        EXPECT_TRUE(Messages[0].contains(QStringLiteral("another program")) ||
+                    Messages[0].contains(QStringLiteral("not a key")))
+            << Messages[0].toStdString();
+        EXPECT_FALSE(Platform.GlobalShortcutPressed);
+        Form.reset();
+    }
+}
+
+} // namespace twtest
