@@ -8,9 +8,13 @@ here=$(dirname "$(readlink -f "$0")")
 
 if [ "${1:-}" != "--measure" ]; then
     [ $# -ge 1 ] || { echo "usage: $0 TINTWISE_BINARY [RUNS]" >&2; exit 2; }
-    exec "$here/desktop.sh" "#2A6FB4" "$(readlink -f "$0")" --measure "$(readlink -f "$1")" "${2:-9}"
+    exec "$here/desktop.sh" "#2A6FB4" "$(readlink -f "$0")" --measure "$(readlink -f "$1")" \
+        "${2:-9}"
 fi
-[ -z "${TINTWISE_DESKTOP_UNAVAILABLE:-}" ] || { echo "no desktop: $TINTWISE_DESKTOP_UNAVAILABLE" >&2; exit 1; }
+if [ -n "${TINTWISE_DESKTOP_UNAVAILABLE:-}" ]; then
+    echo "no desktop: $TINTWISE_DESKTOP_UNAVAILABLE" >&2
+    exit 1
+fi
 binary=$2
 runs=$3
 dir=$(mktemp -d)
