@@ -44,9 +44,17 @@ case "${1:-}" in
         echo "desktop.sh: the user $user does not exist: run scripts/setup" >&2
         exit 1
     fi
-    # --kill-child: if this process is killed (a test time-out), the namespace goes with it.
-    exec unshare --mount --net --pid --fork --kill-child --mount-proc --propagation private \
-        "$script" --inside "$@"
+    # unshare ignores TERM and INT while it waits; killed, it takes the namespace with it (--kill-child),
+    # and it is killed when this script ends in any way (--pdeathsig).
+    setpriv --pdeathsig KILL unshare --mount --net --pid --fork --kill-child --mount-proc --propagation private \
+        "$script" --inside "$@" &
+    child=$!
+    trap 'kill -KILL "$child" 2>/dev/null' TERM INT HUP
+    while :; do
+        wait "$child"
+        status=$?
+        kill -0 "$child" 2>/dev/null || exit "$status"
+    done
     ;;
 esac
 
