@@ -22,7 +22,7 @@ void TfrmMain::timTintwiseTimer()
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
         lblCtrlH->SetCaption(
-            QStringLiteral("Live sampling is not available on this desktop: press Ctrl+P to pick a Color"));
+            QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));
     } else if (IsOwnWindowActive()) {
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);

@@ -85,11 +85,14 @@ void TPickMode::ShowOverlays()
     if (screens.empty())
         screens.push_back(FDesktop);
     for (const QRect& s : screens)
-        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s, !FLive.CanSampleLive()));
+        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s));
+    // Under a Wayland session the image asks for full screen: a tiling compositor would otherwise tile it.
+    // It stays a managed window, because an unmanaged one under Xwayland misses the pointer's first moves.
+    const bool askFullScreen = !FLive.CanSampleLive();
     for (auto& overlay : FOverlays)
-        overlay->show();
-    // The main window stays above the image, so that its magnifier and readout can be read. (A Wayland
-    // compositor shows the unmanaged image above every managed window, the main window included.)
+        askFullScreen ? overlay->showFullScreen() : overlay->show();
+    // The main window stays above the image, so that its magnifier and readout can be read (where the
+    // compositor lets a window stand above a full-screen one).
     FForm.raise();
     TPickOverlay& first = *FOverlays.front();
     first.activateWindow();

@@ -9,10 +9,9 @@
 
 namespace tw {
 
-TPickOverlay::TPickOverlay(TPickMode& mode, const QRect& screen, bool unmanaged)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           (unmanaged ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags())),
-      FMode(mode), FScreen(screen)
+TPickOverlay::TPickOverlay(TPickMode& mode, const QRect& screen)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FMode(mode),
+      FScreen(screen)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -12,9 +12,7 @@ class TPickMode;
 class TPickOverlay : public QWidget {
     Q_OBJECT
 public:
-    // `unmanaged`: placed by the program alone (override-redirect), for a compositor that would otherwise
-    // tile the window rather than cover the screen with it.
-    TPickOverlay(TPickMode& mode, const QRect& screen, bool unmanaged);
+    TPickOverlay(TPickMode& mode, const QRect& screen);
 
     static constexpr int LoupeCells = 15;
     static constexpr int LoupeZoom = 8;

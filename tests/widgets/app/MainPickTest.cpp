@@ -46,7 +46,7 @@ TEST_F(MainPickTest, WithoutLiveSamplingTheHintSaysSoAndNothingIsReadOrMoved)
         Tick(2);
         EXPECT_EQ(
             f.lblCtrlH->Caption(),
-            QStringLiteral("Live sampling is not available on this desktop: press Ctrl+P to pick a Color"));
+            QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));
         EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
         EXPECT_EQ(f.lblCtrlH->FontColor(), clNavy);
         // The readout shows the chip (white while nothing was picked), never a failed capture's black.
