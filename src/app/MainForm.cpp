@@ -71,6 +71,11 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
 
 TfrmMain::~TfrmMain()
 {
+    // The key's callbacks point at this window; a portal session also ends here.
+    if (FPickShortcutHeld) {
+        QString why;
+        FPlatform.SetGlobalShortcut({}, nullptr, nullptr, why);
+    }
     FPick.reset();
     qApp->removeEventFilter(this);
     // A field losing the focus while the window comes apart must not refresh a half-destroyed readout.

@@ -423,6 +423,7 @@ private:
     // What the magnifier reads: the live screen, or the still image of a pick.
     std::unique_ptr<TFrozenScreen> FScreen;
     std::unique_ptr<TPickMode> FPick;
+    bool FPickShortcutHeld = false;
     QString FDataFolder;
     bool FAligning = false;
     bool FClosed = false;

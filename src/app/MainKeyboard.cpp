@@ -32,19 +32,24 @@ void TfrmMain::RegisterPickShortcut()
     if (Options->PickShortcut.isEmpty())
         return;
     const QKeySequence key(Options->PickShortcut, QKeySequence::PortableText);
+    // The window is still being built: a message waits until the event loop runs.
+    const auto tell = [this](const QString& why) {
+        QTimer::singleShot(0, this, [this, why] {
+            if (MessageDialog)
+                MessageDialog(why);
+        });
+    };
     QString why;
     if (key.count() == 1 && key[0].key() != Qt::Key_unknown &&
         FPlatform.SetGlobalShortcut(
-            key, [this] { StartPick(); }, why))
+            key, [this] { StartPick(); }, tell, why)) {
+        FPickShortcutHeld = true;
         return;
+    }
     if (why.isEmpty())
         why = QStringLiteral("\"%1\" in the PickShortcut section of Tintwise.ini is not a key.")
                   .arg(Options->PickShortcut);
-    // The window is still being built: the message waits until the event loop runs.
-    QTimer::singleShot(0, this, [this, why] {
-        if (MessageDialog)
-            MessageDialog(why);
-    });
+    tell(why);
 }
 
 void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)

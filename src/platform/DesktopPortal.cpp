@@ -4,16 +4,41 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMetaType>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+// One shortcut of GlobalShortcuts, (sa{sv}): its id and its properties.
+struct TPortalShortcutEntry {
+    QString Id;
+    QVariantMap Properties;
+};
+Q_DECLARE_METATYPE(TPortalShortcutEntry)
+
+QDBusArgument& operator<<(QDBusArgument& arg, const TPortalShortcutEntry& entry)
+{
+    arg.beginStructure();
+    arg << entry.Id << entry.Properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, TPortalShortcutEntry& entry)
+{
+    arg.beginStructure();
+    arg >> entry.Id >> entry.Properties;
+    arg.endStructure();
+    return arg;
+}
 
 namespace tw {
 
@@ -22,6 +47,16 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kShortcutId = QStringLiteral("pick");
+
+// The portal names each request and session it answers with after our bus name and a token of ours.
+QString ObjectPath(const QDBusConnection& bus, const QString& kind, const QString& token)
+{
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return kPath + QLatin1Char('/') + kind + QLatin1Char('/') + sender + QLatin1Char('/') + token;
+}
 
 std::uint8_t Channel(double v)
 {
@@ -75,9 +110,7 @@ void TDesktopPortal::Send(TStep step)
     // The portal answers on /org/freedesktop/portal/desktop/request/SENDER/TOKEN; listening there before
     // the call goes out means an answer cannot come before anyone listens.
     const QString token = QStringLiteral("tintwise%1").arg(FSerial);
-    QString sender = FBus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    FRequestPath = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+    FRequestPath = ObjectPath(FBus, QStringLiteral("request"), token);
     FHandle.clear();
     FBus.connect(QString(), FRequestPath, kRequest, QStringLiteral("Response"), this,
                  SLOT(OnResponse(uint, QVariantMap)));
@@ -244,6 +277,263 @@ QImage TDesktopPortal::TakeFile(const QString& uri, QString& why)
         return {};
     }
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TPortalShortcut::TPortalShortcut(const QDBusConnection& bus, QObject* parent) : QObject(parent), FBus(bus)
+{
+    qDBusRegisterMetaType<TPortalShortcutEntry>();
+    qDBusRegisterMetaType<QList<TPortalShortcutEntry>>();
+}
+
+TPortalShortcut::~TPortalShortcut() { Unbind(); }
+
+QString TPortalShortcut::Trigger(const QKeySequence& key)
+{
+    if (key.count() != 1)
+        return {};
+    const QKeyCombination combination = key[0];
+    const int k = int(combination.key());
+    QString name;
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        name = QChar(char16_t('a' + (k - Qt::Key_A)));
+    else if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        name = QChar(char16_t(k));
+    else if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
+        name = QStringLiteral("F%1").arg(k - Qt::Key_F1 + 1);
+    else
+        switch (k) {
+        case Qt::Key_Print: name = QStringLiteral("Print"); break;
+        case Qt::Key_Pause: name = QStringLiteral("Pause"); break;
+        case Qt::Key_Insert: name = QStringLiteral("Insert"); break;
+        case Qt::Key_Delete: name = QStringLiteral("Delete"); break;
+        case Qt::Key_Home: name = QStringLiteral("Home"); break;
+        case Qt::Key_End: name = QStringLiteral("End"); break;
+        case Qt::Key_Escape: name = QStringLiteral("Escape"); break;
+        case Qt::Key_Space: name = QStringLiteral("space"); break;
+        default: return {};
+        }
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    QStringList parts;
+    if (mods & Qt::ControlModifier)
+        parts << QStringLiteral("CTRL");
+    if (mods & Qt::AltModifier)
+        parts << QStringLiteral("ALT");
+    if (mods & Qt::ShiftModifier)
+        parts << QStringLiteral("SHIFT");
+    if (mods & Qt::MetaModifier)
+        parts << QStringLiteral("LOGO");
+    parts << name;
+    return parts.join(QLatin1Char('+'));
+}
+
+QString TPortalShortcut::Token() { return QStringLiteral("tintwise_shortcut%1").arg(FSerial); }
+
+void TPortalShortcut::Bind(const QKeySequence& key, std::function<void()> pressed,
+                           std::function<void(const QString&)> refused)
+{
+    Unbind();
+    FKey = key;
+    FPressed = std::move(pressed);
+    FRefused = std::move(refused);
+    const QString name = key.toString(QKeySequence::NativeText);
+    if (Trigger(key).isEmpty()) {
+        Refuse(QStringLiteral("The desktop's global shortcuts have no name for %1; choose a letter, digit or "
+                              "function key with modifiers in the PickShortcut section of Tintwise.ini.")
+                   .arg(name));
+        return;
+    }
+    if (!FBus.isConnected()) {
+        Refuse(QStringLiteral("There is no D-Bus session bus, so the desktop cannot be asked for %1 as a "
+                              "global pick shortcut.")
+                   .arg(name));
+        return;
+    }
+    // A portal without the interface has no version property: that answers before any session is made.
+    FStep = TStep::Version;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kShortcuts << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(get), this);
+    const quint64 serial = FSerial;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, serial](QDBusPendingCallWatcher* w) { OnVersion(w, serial); });
+}
+
+void TPortalShortcut::OnVersion(QDBusPendingCallWatcher* call, quint64 serial)
+{
+    call->deleteLater();
+    if (serial != FSerial || FStep != TStep::Version)
+        return;
+    const QDBusPendingReply<QDBusVariant> reply = *call;
+    const uint version = reply.isError() ? 0 : reply.value().variant().toUInt();
+    qCInfo(lcPortal) << "GlobalShortcuts version" << version
+                     << (reply.isError() ? reply.error().name() : QString());
+    if (version == 0) {
+        Refuse(QStringLiteral("The desktop offers no global shortcuts (no %1 on its portal: %2), so %3 "
+                              "cannot start a pick from anywhere.")
+                   .arg(kShortcuts, reply.isError() ? reply.error().name() : QStringLiteral("version 0"),
+                        FKey.toString(QKeySequence::NativeText)));
+        return;
+    }
+    const QString token = Token();
+    QDBusMessage create =
+        QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("CreateSession"));
+    create << QVariantMap{{QStringLiteral("handle_token"), token},
+                          {QStringLiteral("session_handle_token"), token}};
+    Call(TStep::CreateSession, create, token);
+}
+
+void TPortalShortcut::Call(TStep step, QDBusMessage call, const QString& token)
+{
+    FStep = step;
+    // Listening before the call goes out: the answer cannot come before anyone listens.
+    FRequestPath = ObjectPath(FBus, QStringLiteral("request"), token);
+    FHandle.clear();
+    FBus.connect(QString(), FRequestPath, kRequest, QStringLiteral("Response"), this,
+                 SLOT(OnResponse(uint, QVariantMap)));
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
+    const quint64 serial = FSerial;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, step, serial](QDBusPendingCallWatcher* w) { OnCallFinished(w, step, serial); });
+}
+
+void TPortalShortcut::OnCallFinished(QDBusPendingCallWatcher* call, TStep step, quint64 serial)
+{
+    call->deleteLater();
+    if (serial != FSerial || step != FStep)
+        return;
+    const QDBusPendingReply<QDBusObjectPath> reply = *call;
+    if (reply.isError()) {
+        qCInfo(lcPortal) << "GlobalShortcuts call failed:" << reply.error().name() << reply.error().message();
+        DropRequest();
+        Refuse(QStringLiteral("The desktop offers no global shortcuts (%1), so %2 cannot start a pick from "
+                              "anywhere.")
+                   .arg(reply.error().name(), FKey.toString(QKeySequence::NativeText)));
+        return;
+    }
+    FHandle = reply.value().path();
+    if (FHandle != FRequestPath)
+        FBus.connect(QString(), FHandle, kRequest, QStringLiteral("Response"), this,
+                     SLOT(OnResponse(uint, QVariantMap)));
+}
+
+void TPortalShortcut::OnResponse(uint response, const QVariantMap& results)
+{
+    if (FStep != TStep::CreateSession && FStep != TStep::BindShortcuts)
+        return;
+    const TStep step = FStep;
+    qCInfo(lcPortal) << (step == TStep::CreateSession ? "CreateSession" : "BindShortcuts") << "response"
+                     << response << results;
+    DropRequest();
+    const QString name = FKey.toString(QKeySequence::NativeText);
+    if (step == TStep::CreateSession) {
+        // An object path by the interface's text; some portals send a string.
+        const QVariant handle = results.value(QStringLiteral("session_handle"));
+        if (response == 0)
+            FSession = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
+                           ? handle.value<QDBusObjectPath>().path()
+                           : handle.toString();
+        if (FSession.isEmpty()) {
+            Refuse(QStringLiteral("The desktop opened no global shortcuts session, so %1 cannot start a pick "
+                                  "from anywhere.")
+                       .arg(name));
+            return;
+        }
+        FBus.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+                     SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        const QString token = Token() + QStringLiteral("_bind");
+        const QList<TPortalShortcutEntry> shortcuts{
+            {kShortcutId,
+             {{QStringLiteral("description"), QStringLiteral("Pick a colour with Tintwise")},
+              {QStringLiteral("preferred_trigger"), Trigger(FKey)}}}};
+        QDBusMessage bind =
+            QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("BindShortcuts"));
+        bind << QVariant::fromValue(QDBusObjectPath(FSession)) << QVariant::fromValue(shortcuts)
+             << ParentWindow << QVariantMap{{QStringLiteral("handle_token"), token}};
+        Call(TStep::BindShortcuts, bind, token);
+        return;
+    }
+    if (response != 0) {
+        Refuse((response == 1 ? QStringLiteral("The desktop did not bind %1 as a global pick shortcut: the "
+                                               "request was cancelled. Choose another key in the "
+                                               "PickShortcut section of Tintwise.ini, or allow this one.")
+                              : QStringLiteral("The desktop refused %1 as a global pick shortcut; another "
+                                               "program may hold it. Choose another key in the PickShortcut "
+                                               "section of Tintwise.ini."))
+                   .arg(name));
+        return;
+    }
+    const auto bound = qdbus_cast<QList<TPortalShortcutEntry>>(results.value(QStringLiteral("shortcuts")));
+    const auto ours = std::find_if(bound.begin(), bound.end(),
+                                   [](const TPortalShortcutEntry& e) { return e.Id == kShortcutId; });
+    if (ours == bound.end()) {
+        Refuse(QStringLiteral("The desktop did not bind %1 as a global pick shortcut; another program may "
+                              "hold it. Choose another key in the PickShortcut section of Tintwise.ini.")
+                   .arg(name));
+        return;
+    }
+    qCInfo(lcPortal) << "pick shortcut bound as"
+                     << ours->Properties.value(QStringLiteral("trigger_description")).toString();
+    FStep = TStep::Bound;
+}
+
+void TPortalShortcut::OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                                  const QVariantMap& options)
+{
+    (void)options;
+    if (FStep != TStep::Bound || session.path() != FSession || id != kShortcutId)
+        return;
+    qCInfo(lcPortal) << "pick shortcut activated at" << timestamp;
+    if (FPressed)
+        FPressed();
+}
+
+void TPortalShortcut::Refuse(const QString& why)
+{
+    qCInfo(lcPortal).noquote() << "global shortcut refused:" << why;
+    auto refused = std::exchange(FRefused, nullptr);
+    Unbind();
+    if (!refused)
+        return;
+    const quint64 serial = FSerial;
+    QTimer::singleShot(0, this, [this, serial, refused = std::move(refused), why] {
+        // Not for a key that was replaced in the meantime.
+        if (serial == FSerial)
+            refused(why);
+    });
+}
+
+void TPortalShortcut::DropRequest()
+{
+    for (const QString& path : {FRequestPath, FHandle})
+        if (!path.isEmpty())
+            FBus.disconnect(QString(), path, kRequest, QStringLiteral("Response"), this,
+                            SLOT(OnResponse(uint, QVariantMap)));
+    FRequestPath.clear();
+    FHandle.clear();
+}
+
+void TPortalShortcut::Unbind()
+{
+    ++FSerial;
+    const QString request = FHandle.isEmpty() ? FRequestPath : FHandle;
+    DropRequest();
+    if (FBus.isConnected()) {
+        if (!request.isEmpty())
+            FBus.asyncCall(
+                QDBusMessage::createMethodCall(kService, request, kRequest, QStringLiteral("Close")));
+        if (!FSession.isEmpty()) {
+            FBus.disconnect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+                            SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+            FBus.asyncCall(QDBusMessage::createMethodCall(kService, FSession,
+                                                          QStringLiteral("org.freedesktop.portal.Session"),
+                                                          QStringLiteral("Close")));
+        }
+    }
+    FSession.clear();
+    FStep = TStep::Idle;
+    FPressed = nullptr;
+    FRefused = nullptr;
 }
 
 } // namespace tw

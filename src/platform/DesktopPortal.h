@@ -6,6 +6,8 @@
 #include "platform/DesktopShot.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <functional>
 
+class QDBusObjectPath;
 class QDBusPendingCallWatcher;
 
 namespace tw {
@@ -61,6 +64,54 @@ private:
     quint64 FSerial = 0; // tells a stale call's answer from the current one
     QTimer FTimer;
     std::function<void(const TDesktopShot&)> FDone;
+};
+
+// A desktop-wide key through the portal's GlobalShortcuts: a session of our own with one shortcut bound in
+// it, pressed whenever the portal signals Activated for it. Binding may ask the user, so its outcome comes
+// later.
+class TPortalShortcut : public QObject {
+    Q_OBJECT
+public:
+    explicit TPortalShortcut(const QDBusConnection& bus, QObject* parent = nullptr);
+    ~TPortalShortcut() override;
+
+    // The window the desktop may show its dialog for ("x11:<hex id>"), empty for none.
+    QString ParentWindow;
+
+    // Binds `key` in place of any key before. `pressed` runs on every activation; `refused` runs once, from
+    // the event loop, with a message for the user when the desktop offers no such key or declines it.
+    void Bind(const QKeySequence& key, std::function<void()> pressed,
+              std::function<void(const QString&)> refused);
+    // Ends the session; no callback runs afterwards.
+    void Unbind();
+    bool Bound() const { return FStep == TStep::Bound; }
+
+    // The key in the portal's trigger syntax ("CTRL+ALT+p"); empty for a key it has no name for.
+    static QString Trigger(const QKeySequence& key);
+
+private slots:
+    void OnResponse(uint response, const QVariantMap& results);
+    void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                     const QVariantMap& options);
+
+private:
+    enum class TStep { Idle, Version, CreateSession, BindShortcuts, Bound };
+    void Call(TStep step, QDBusMessage call, const QString& token);
+    void OnVersion(QDBusPendingCallWatcher* call, quint64 serial);
+    void OnCallFinished(QDBusPendingCallWatcher* call, TStep step, quint64 serial);
+    void Refuse(const QString& why);
+    void DropRequest();
+    QString Token();
+
+    QDBusConnection FBus;
+    TStep FStep = TStep::Idle;
+    QKeySequence FKey;
+    QString FRequestPath;
+    QString FHandle;
+    QString FSession;
+    quint64 FSerial = 0;
+    std::function<void()> FPressed;
+    std::function<void(const QString&)> FRefused;
 };
 
 } // namespace tw

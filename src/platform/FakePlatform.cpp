@@ -73,7 +73,8 @@ void TFakePlatform::CancelDesktopShot()
     PendingShot = nullptr;
 }
 
-bool TFakePlatform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+bool TFakePlatform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
+                                      std::function<void(const QString&)> refused, QString& why)
 {
     if (GlobalShortcutTaken && !key.isEmpty()) {
         why = QStringLiteral("%1 is held by another program.").arg(key.toString());
@@ -81,6 +82,7 @@ bool TFakePlatform::SetGlobalShortcut(const QKeySequence& key, std::function<voi
     }
     GlobalShortcut = key;
     GlobalShortcutPressed = key.isEmpty() ? nullptr : std::move(pressed);
+    GlobalShortcutRefused = key.isEmpty() ? nullptr : std::move(refused);
     return true;
 }
 

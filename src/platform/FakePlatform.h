@@ -35,6 +35,7 @@ public:
     // The global shortcut held, what runs it, and whether the next one is refused as held elsewhere.
     QKeySequence GlobalShortcut;
     std::function<void()> GlobalShortcutPressed;
+    std::function<void(const QString&)> GlobalShortcutRefused; // a desktop's later refusal
     bool GlobalShortcutTaken = false;
     int ShotRequests = 0;
     int ShotCancels = 0;
@@ -48,7 +49,8 @@ public:
     QString NoLiveSamplingReason() override { return LiveSampling ? QString() : NoLiveReason; }
     void TakeDesktopShot(std::function<void(const TDesktopShot&)> done) override;
     void CancelDesktopShot() override;
-    bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why) override;
+    bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
+                           std::function<void(const QString&)> refused, QString& why) override;
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     QString ClipboardText() override { return Clipboard; }
     void SetClipboardText(const QString& text) override { Clipboard = text; }

@@ -45,10 +45,13 @@ public:
     virtual void CancelDesktopShot() {}
     // A key that runs `pressed` wherever the keyboard focus is, in place of any set before; an empty `key`
     // removes it. False, with `why` for the user, when the desktop offers no such key or another program
-    // already holds it.
-    virtual bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+    // already holds it. A desktop that decides later (it may ask the user) runs `refused` with the message
+    // instead, at most once and never after the key was replaced or removed.
+    virtual bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
+                                   std::function<void(const QString&)> refused, QString& why)
     {
         (void)pressed;
+        (void)refused;
         if (key.isEmpty())
             return true;
         why = QStringLiteral("This desktop offers no global shortcut for %1.").arg(key.toString());

@@ -114,6 +114,8 @@ TX11Platform::~TX11Platform()
     UngrabShortcut();
     if (FPortal)
         FPortal->Cancel();
+    if (FShortcutPortal)
+        FShortcutPortal->Unbind();
     QObject::disconnect(FIdleFlush);
     DestroyBarriers();
     xcb_disconnect(FConnection);
@@ -499,18 +501,26 @@ void TX11Platform::UngrabShortcut()
     xcb_flush(FConnection);
 }
 
-bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why)
+bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
+                                     std::function<void(const QString&)> refused, QString& why)
 {
     UngrabShortcut();
+    if (FShortcutPortal)
+        FShortcutPortal->Unbind();
     if (key.isEmpty())
         return true;
     const QString name = key.toString(QKeySequence::NativeText);
+    // On a Wayland desktop X sees keys only while a Tintwise window has the focus: the desktop's portal
+    // is asked instead, and it may ask the user before it answers.
     if (!CanSampleLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
-        why =
-            QStringLiteral("On a Wayland desktop X sees keys only while a Tintwise window has the focus, so "
-                           "%1 cannot start a pick from anywhere.")
-                .arg(name);
-        return false;
+        if (!FShortcutPortal)
+            FShortcutPortal =
+                new TPortalShortcut(QDBusConnection::sessionBus(), QCoreApplication::instance());
+        const QWidget* active = QApplication::activeWindow();
+        FShortcutPortal->ParentWindow =
+            active ? QStringLiteral("x11:") + QString::number(active->winId(), 16) : QString();
+        FShortcutPortal->Bind(key, std::move(pressed), std::move(refused));
+        return true;
     }
     const QKeyCombination combination = key[0];
     const std::uint32_t keysym = KeysymOf(int(combination.key()));

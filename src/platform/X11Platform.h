@@ -21,6 +21,7 @@ class QSocketNotifier;
 namespace tw {
 
 class TDesktopPortal;
+class TPortalShortcut;
 
 class TX11Platform : public TPlatform {
 public:
@@ -59,7 +60,8 @@ public:
     // A key grab on the root window (with and without Caps Lock and Num Lock). Refused when another
     // program grabs the key already, and under a Wayland session, where X sees keys only while one of
     // its own windows has the focus.
-    bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed, QString& why) override;
+    bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
+                           std::function<void(const QString&)> refused, QString& why) override;
     // Qt's own activation state of the window, kept up to date from X focus events: no round trip.
     bool IsForegroundWindow(const QWidget& window) override;
     QString ClipboardText() override;
@@ -141,6 +143,7 @@ private:
     QString FNoLive;
     // Owned by the application object: it lives on the session bus, which goes with the application.
     QPointer<TDesktopPortal> FPortal;
+    QPointer<TPortalShortcut> FShortcutPortal; // the global shortcut on a Wayland desktop
 };
 
 } // namespace tw

@@ -331,7 +331,8 @@ TEST_F(OnXvfb, X11WindowCaptionWritesBothNamesAndLeavesTheRestToQt)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const std::uint32_t id = std::uint32_t(w.winId());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Screen->Property(id, "WM_NAME") == "Tintwise - 123456"; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Screen->Property(id, "WM_NAME") == "Tintwise - 123456"; }, 5000));
 
     // A Latin-1 caption goes out on the platform's own connection, with its next round trip.
     X11->SetWindowCaption(w, QString::fromUtf8("Tintwise - 00FF7F \u00e9"));
@@ -395,18 +396,23 @@ TEST_F(OnXvfb, X11GlobalShortcutIsAKeyGrabThatOnlyOneProgramHolds)
     const QKeySequence key(QStringLiteral("Ctrl+Alt+K"));
     int pressed = 0;
     QString why;
-    ASSERT_TRUE(X11->SetGlobalShortcut(key, [&] { ++pressed; }, why)) << why.toStdString();
+    ASSERT_TRUE(X11->SetGlobalShortcut(
+        key, [&] { ++pressed; }, nullptr, why))
+        << why.toStdString();
     twtest::RunWithDisplay(Server->Display(), "xdotool", {"key", "ctrl+alt+k"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }, 5000));
 
     std::unique_ptr<TX11Platform> other = TX11Platform::Create(Server->Display().toLatin1());
     ASSERT_TRUE(other);
-    EXPECT_FALSE(other->SetGlobalShortcut(key, [] {}, why));
+    EXPECT_FALSE(other->SetGlobalShortcut(
+        key, [] {}, nullptr, why));
     EXPECT_TRUE(why.contains(QStringLiteral("another program"))) << why.toStdString();
-    ASSERT_TRUE(X11->SetGlobalShortcut({}, nullptr, why));
+    ASSERT_TRUE(X11->SetGlobalShortcut({}, nullptr, nullptr, why));
     why.clear();
-    EXPECT_TRUE(other->SetGlobalShortcut(key, [] {}, why)) << why.toStdString();
-    EXPECT_TRUE(other->SetGlobalShortcut({}, nullptr, why));
+    EXPECT_TRUE(other->SetGlobalShortcut(
+        key, [] {}, nullptr, why))
+        << why.toStdString();
+    EXPECT_TRUE(other->SetGlobalShortcut({}, nullptr, nullptr, why));
 }
 
 TEST(X11Create, GivesNothingWhenNoDisplayCanBeOpened)

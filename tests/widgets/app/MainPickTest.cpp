@@ -303,6 +303,20 @@ TEST_F(MainPickTest, NoGlobalPickKeyByDefaultAndARefusalIsTold)
         EXPECT_FALSE(Platform.GlobalShortcutPressed);
         Form.reset();
     }
+
+    // A desktop that refuses later (after asking the user) is told too; the window's end lets the key go.
+    Messages.clear();
+    Platform.GlobalShortcutTaken = false;
+    WriteFile(QStringLiteral("Tintwise.ini"),
+              "[Options]\r\nHeight=639\r\n[PickShortcut]\r\nKey=Ctrl+Alt+P\r\n");
+    Create();
+    ASSERT_TRUE(Platform.GlobalShortcutRefused);
+    Platform.GlobalShortcutRefused(QStringLiteral("The desktop refused it."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("The desktop refused it.")});
+    Form.reset();
+    EXPECT_TRUE(Platform.GlobalShortcut.isEmpty());
+    EXPECT_FALSE(Platform.GlobalShortcutPressed);
 }
 
 } // namespace twtest

@@ -1,11 +1,12 @@
 // The desktop portal client against a fake portal on a private session bus (a dbus-daemon of the test's
 // own): a screenshot that answers, refuses, stays silent or is missing, the desktop's own picker as the
-// fallback, and a cancel while waiting.
+// fallback, a cancel while waiting, and a global shortcut bound, pressed, refused or not offered.
 #include "platform/DesktopPortal.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QFile>
@@ -20,6 +21,29 @@
 
 using namespace tw;
 
+// A shortcut as GlobalShortcuts passes it, (sa{sv}).
+struct TShortcut {
+    QString Id;
+    QVariantMap Properties;
+};
+Q_DECLARE_METATYPE(TShortcut)
+
+QDBusArgument& operator<<(QDBusArgument& arg, const TShortcut& s)
+{
+    arg.beginStructure();
+    arg << s.Id << s.Properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, TShortcut& s)
+{
+    arg.beginStructure();
+    arg >> s.Id >> s.Properties;
+    arg.endStructure();
+    return arg;
+}
+
 namespace {
 
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -27,11 +51,31 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 // How the fake answers one method.
 enum class TAnswer { Reply, Refuse, Cancel, Silent, Missing };
 
-// Serves Screenshot, PickColor and Request.Close under /org/freedesktop/portal/desktop, and records
-// what it was asked.
+// Serves Screenshot, PickColor, GlobalShortcuts and Request.Close and Session.Close under
+// /org/freedesktop/portal/desktop, and records what it was asked.
 class FakePortal : public QDBusVirtualObject {
 public:
-    explicit FakePortal(QDBusConnection bus) : FBus(std::move(bus)) {}
+    explicit FakePortal(QDBusConnection bus) : FBus(std::move(bus))
+    {
+        qDBusRegisterMetaType<TShortcut>();
+        qDBusRegisterMetaType<QList<TShortcut>>();
+    }
+
+    bool HasShortcuts = true;       // whether GlobalShortcuts is offered at all
+    TAnswer Bind = TAnswer::Reply;  // how BindShortcuts answers
+    QString BoundId;                // the id a bind answers with; the one asked for when empty
+    QList<TShortcut> BindRequested; // what the last BindShortcuts asked for
+    QString Session;                // the session CreateSession made
+
+    // The desktop's key press, as the portal signals it.
+    void Activate(const QString& session, const QString& id)
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kPortalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                                       QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << id << qulonglong(1234) << QVariantMap();
+        FBus.send(signal);
+    }
 
     TAnswer Screenshot = TAnswer::Reply;
     TAnswer PickColor = TAnswer::Reply;
@@ -52,6 +96,27 @@ public:
             connection.send(message.createReply());
             return true;
         }
+        if (message.interface() == QStringLiteral("org.freedesktop.portal.Session") &&
+            member == QStringLiteral("Close")) {
+            Calls << QStringLiteral("Close ") + message.path();
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.interface() == QStringLiteral("org.freedesktop.DBus.Properties") &&
+            member == QStringLiteral("Get")) {
+            const QStringList args{message.arguments().value(0).toString(),
+                                   message.arguments().value(1).toString()};
+            if (HasShortcuts && args == QStringList{QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+                                                    QStringLiteral("version")})
+                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
+            else
+                connection.send(
+                    message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                             QStringLiteral("no such property")));
+            return true;
+        }
+        if (message.interface() == QStringLiteral("org.freedesktop.portal.GlobalShortcuts"))
+            return Shortcut(message, connection);
         if (member != QStringLiteral("Screenshot") && member != QStringLiteral("PickColor"))
             return false;
         Calls << member;
@@ -98,6 +163,59 @@ public:
 
 private:
     QDBusConnection FBus;
+
+    static QString PathOf(const QDBusMessage& message, const QString& kind, const QString& token)
+    {
+        QString sender = message.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        return kPortalPath + QLatin1Char('/') + kind + QLatin1Char('/') + sender + QLatin1Char('/') + token;
+    }
+
+    void Respond(const QString& path, uint response, const QVariantMap& results)
+    {
+        QTimer::singleShot(10, [bus = FBus, path, response, results] {
+            QDBusMessage signal = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            signal << response << results;
+            bus.send(signal);
+        });
+    }
+
+    bool Shortcut(const QDBusMessage& message, const QDBusConnection& connection)
+    {
+        const QString member = message.member();
+        if (!HasShortcuts ||
+            (member != QStringLiteral("CreateSession") && member != QStringLiteral("BindShortcuts")))
+            return false;
+        Calls << member;
+        const bool create = member == QStringLiteral("CreateSession");
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(create ? 0 : 3));
+        const QString path =
+            PathOf(message, QStringLiteral("request"), options.value("handle_token").toString());
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        if (create) {
+            Session =
+                PathOf(message, QStringLiteral("session"), options.value("session_handle_token").toString());
+            Respond(path, 0,
+                    {{QStringLiteral("session_handle"), QVariant::fromValue(QDBusObjectPath(Session))}});
+            return true;
+        }
+        BindRequested = qdbus_cast<QList<TShortcut>>(message.arguments().value(1));
+        if (message.arguments().value(0).value<QDBusObjectPath>().path() != Session)
+            BindRequested.clear();
+        if (Bind == TAnswer::Silent)
+            return true;
+        QList<TShortcut> bound;
+        for (const TShortcut& s : BindRequested)
+            bound.append(
+                {BoundId.isEmpty() ? s.Id : BoundId, {{QStringLiteral("trigger_description"), "x"}}});
+        Respond(path,
+                Bind == TAnswer::Refuse   ? 2
+                : Bind == TAnswer::Cancel ? 1
+                                          : 0,
+                {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
+        return true;
+    }
 };
 
 class DesktopPortalTest : public ::testing::Test {
@@ -279,6 +397,145 @@ TEST_F(DesktopPortalTest, ACancelWhileWaitingClosesTheRequestAndAnswersNothing)
     QTest::qWait(500);
     EXPECT_FALSE(Shot.has_value());
     EXPECT_EQ(Portal->Calls.size(), 2);
+}
+
+// The key as the portal writes a trigger; a key it has no name for is not sent at all.
+TEST(PortalShortcut, TriggerSyntax)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ctrl+Alt+P", "CTRL+ALT+p"},
+        {"Shift+Meta+F5", "SHIFT+LOGO+F5"},
+        {"Alt+7", "ALT+7"},
+        {"Print", "Print"},
+        {"Ctrl+,", ""},
+        {"Ctrl+A, B", ""},
+    };
+    for (const auto& [key, trigger] : cases)
+        EXPECT_EQ(TPortalShortcut::Trigger(QKeySequence(QString::fromLatin1(key))),
+                  QString::fromLatin1(trigger))
+            << key;
+}
+
+class PortalShortcutTest : public DesktopPortalTest {
+protected:
+    std::unique_ptr<TPortalShortcut> Shortcut;
+    int Pressed = 0;
+    QStringList Refusals;
+
+    void SetUp() override
+    {
+        DesktopPortalTest::SetUp();
+        Shortcut = std::make_unique<TPortalShortcut>(QDBusConnection(QStringLiteral("client")));
+    }
+    void TearDown() override
+    {
+        Shortcut.reset();
+        DesktopPortalTest::TearDown();
+    }
+    void Bind()
+    {
+        Shortcut->Bind(
+            QKeySequence(QStringLiteral("Ctrl+Alt+P")), [this] { ++Pressed; },
+            [this](const QString& why) { Refusals << why; });
+    }
+};
+
+TEST_F(PortalShortcutTest, ABoundKeyStartsOnItsOwnActivationUntilUnbound)
+{
+    Serve();
+    Bind();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Shortcut->Bound(); }, 5000))
+        << Portal->Calls.join(u',').toStdString();
+    EXPECT_EQ(Portal->Calls, (QStringList{QStringLiteral("CreateSession"), QStringLiteral("BindShortcuts")}));
+    ASSERT_EQ(Portal->BindRequested.size(), 1);
+    EXPECT_EQ(Portal->BindRequested[0].Properties.value(QStringLiteral("preferred_trigger")),
+              QVariant(QStringLiteral("CTRL+ALT+p")));
+    EXPECT_FALSE(
+        Portal->BindRequested[0].Properties.value(QStringLiteral("description")).toString().isEmpty());
+
+    // Another shortcut id, or another session's activation, is not ours; signals arrive in order.
+    Portal->Activate(Portal->Session, QStringLiteral("other"));
+    Portal->Activate(Portal->Session + QStringLiteral("x"), Portal->BindRequested[0].Id);
+    Portal->Activate(Portal->Session, Portal->BindRequested[0].Id);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pressed > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(Pressed, 1);
+    EXPECT_TRUE(Refusals.isEmpty());
+
+    Shortcut->Unbind();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Portal->Calls.size() == 3; }, 5000));
+    EXPECT_EQ(Portal->Calls[2], QStringLiteral("Close ") + Portal->Session);
+    Portal->Activate(Portal->Session, Portal->BindRequested[0].Id);
+    QTest::qWait(200);
+    EXPECT_EQ(Pressed, 1);
+}
+
+// Refused, declined, bound under another id, not offered by the portal, or no portal at all: a message
+// naming the key, and nothing left open.
+TEST_F(PortalShortcutTest, ARefusalOrAMissingPortalIsToldOnce)
+{
+    struct Case {
+        const char* Name;
+        bool Serve;
+        bool HasShortcuts;
+        TAnswer Bind;
+        QString BoundId;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"no portal", false, true, TAnswer::Reply, {}, "offers no global shortcuts"},
+        {"refused", true, true, TAnswer::Refuse, {}, "another program"},
+        {"cancelled", true, true, TAnswer::Cancel, {}, "cancelled"},
+        {"bound under another id", true, true, TAnswer::Reply, QStringLiteral("other"), "did not bind"},
+        {"no GlobalShortcuts", true, false, TAnswer::Reply, {}, "offers no global shortcuts"},
+    };
+    bool served = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Serve && !served) {
+            Serve();
+            served = true;
+        }
+        ASSERT_EQ(served, c.Serve) << "the case without a portal comes first";
+        Portal->Calls.clear();
+        Portal->Session.clear();
+        Portal->HasShortcuts = c.HasShortcuts;
+        Portal->Bind = c.Bind;
+        Portal->BoundId = c.BoundId;
+        Refusals.clear();
+        Bind();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Refusals.isEmpty(); }, 5000));
+        QTest::qWait(50);
+        ASSERT_EQ(Refusals.size(), 1);
+        EXPECT_TRUE(Refusals[0].contains(QStringLiteral("Ctrl+Alt+P"))) << Refusals[0].toStdString();
+        EXPECT_TRUE(Refusals[0].contains(QString::fromLatin1(c.Says))) << Refusals[0].toStdString();
+        EXPECT_FALSE(Shortcut->Bound());
+        if (!Portal->Session.isEmpty())
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] { return Portal->Calls.contains(QStringLiteral("Close ") + Portal->Session); }, 5000))
+                << Portal->Calls.join(u',').toStdString();
+        else
+            EXPECT_FALSE(Portal->Calls.contains(QStringLiteral("CreateSession")));
+    }
+    EXPECT_EQ(Pressed, 0);
+}
+
+// A key replaced while the desktop still decides: the old request is closed and its answer never told.
+TEST_F(PortalShortcutTest, ARebindWhileWaitingDropsTheFirstRequest)
+{
+    Serve();
+    Portal->Bind = TAnswer::Silent;
+    Bind();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Portal->Calls.size() == 2; }, 5000));
+    const QString first = Portal->Session;
+    Portal->Bind = TAnswer::Refuse;
+    Bind();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Refusals.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(Refusals.size(), 1);
+    EXPECT_TRUE(Portal->Calls.contains(QStringLiteral("Close ") + first))
+        << Portal->Calls.join(u',').toStdString();
+    EXPECT_NE(Portal->Session, first);
 }
 
 } // namespace
