@@ -5,26 +5,10 @@
 #include "pickers/SquarePlanes.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace tw {
-
-namespace {
-
-// Holds a flag false for a scope and sets it true again at the end, also when a handler throws: a
-// picker left silent would never notify again.
-class TFlagHold {
-public:
-    explicit TFlagHold(bool& flag) : FFlag(flag) { FFlag = false; }
-    ~TFlagHold() { FFlag = true; }
-    TFlagHold(const TFlagHold&) = delete;
-    TFlagHold& operator=(const TFlagHold&) = delete;
-
-private:
-    bool& FFlag;
-};
-
-} // namespace
 
 TSLColorPicker::TSLColorPicker(QWidget* parent) : TCustomControl(parent)
 {
@@ -92,7 +76,8 @@ TColor TSLColorPicker::SelectedColor() const
 void TSLColorPicker::SetSelectedColor(TColor value)
 {
     {
-        const TFlagHold hold(FNotify);
+        // Put back also when a handler throws: a picker left silent would never notify again.
+        const QScopedValueRollback quiet(FNotify, false);
         int h, s, v;
         HSVFromTriple(MakeTriple(RedByte(value), GreenByte(value), BlueByte(value)), h, s, v);
         SetHue(h);
@@ -125,7 +110,7 @@ TColor TSLColorPicker::ColorAtPoint(int X, int Y) const
 
 void TSLColorPicker::SetFromPoint(int X, int Y)
 {
-    const TFlagHold hold(FNotify);
+    const QScopedValueRollback quiet(FNotify, false);
     SetSaturation(SLSaturationAt(X, width()));
     SetLuminance(SLValueAt(Y, height()));
 }

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace tw {
 
@@ -224,7 +225,7 @@ bool TkvTrackBarPicker::WantsKey(std::uint16_t Key, TShiftState Shift) const
 
 void TkvTrackBarPicker::PerformQuietly(int Action)
 {
-    const TNotifyHold hold(*this);
+    const QScopedValueRollback quiet(FNotify, false);
     PerformAction(Action);
 }
 

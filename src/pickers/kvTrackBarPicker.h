@@ -75,22 +75,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
-    // Clears FNotify for its lifetime and sets it again at the end, also when an action throws: a
-    // slider left silent would never notify again.
-    class TNotifyHold {
-    public:
-        explicit TNotifyHold(TkvTrackBarPicker& owner) : FOwner(owner) { FOwner.FNotify = false; }
-        ~TNotifyHold() { FOwner.FNotify = true; }
-        TNotifyHold(const TNotifyHold&) = delete;
-        TNotifyHold& operator=(const TNotifyHold&) = delete;
-
-    private:
-        TkvTrackBarPicker& FOwner;
-    };
-
     int FArrowOffset = 0;
     bool FChangePending = false;
-    // The sliders' setters fire OnChange only while this is true.
+    // The sliders' setters fire OnChange only while this is true. Cleared through a QScopedValueRollback,
+    // so it comes back also when an action throws: a slider left silent would never notify again.
     bool FNotify = true;
     QRect FStripRect;
 
