@@ -130,8 +130,9 @@ int TColorSliderPicker::ValueOfOffset(int P) const
     return FKind.Scale.ValueOfOffset(P, Geometry().Length());
 }
 
-void TColorSliderPicker::PerformAction(int Action)
+void TColorSliderPicker::PerformAction(TTrackBarAction Action)
 {
+    using enum TTrackBarAction;
     const TSliderComponent own = FKind.Own;
     switch (Action) {
     case taResize: SetLevel(own, FLevels[own]); break;

@@ -6,6 +6,8 @@
 
 namespace tw {
 
+using enum TTrackBarAction;
+
 namespace {
 
 // Back and forward buttons would otherwise reach the control as left clicks.
@@ -82,7 +84,7 @@ TTrackBarGeometry TkvTrackBarPicker::Geometry() const
     return g;
 }
 
-void TkvTrackBarPicker::PerformAction(int) {}
+void TkvTrackBarPicker::PerformAction(TTrackBarAction) {}
 
 int TkvTrackBarPicker::ArrowPosOfValue() { return 0; }
 
@@ -152,7 +154,7 @@ void TkvTrackBarPicker::DrawArrow(TSliderPlacement side)
     canvas.drawPolygon(Geometry().Arrow(side, FArrowOffset));
 }
 
-void TkvTrackBarPicker::TrackPointer(int X, int Y, int Action)
+void TkvTrackBarPicker::TrackPointer(int X, int Y, TTrackBarAction Action)
 {
     FArrowOffset = Geometry().PositionOf(AxisCoordinate(X, Y));
     PerformAction(Action);
@@ -190,7 +192,7 @@ void TkvTrackBarPicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-std::optional<int> TkvTrackBarPicker::ActionOfKey(std::uint16_t Key, TShiftState Shift) const
+std::optional<TTrackBarAction> TkvTrackBarPicker::ActionOfKey(std::uint16_t Key, TShiftState Shift) const
 {
     const bool ctrl = (Shift & ssCtrl) != 0;
     if (FLayout == lyHorizontal) {
@@ -223,7 +225,7 @@ bool TkvTrackBarPicker::WantsKey(std::uint16_t Key, TShiftState Shift) const
     return ActionOfKey(Key, Shift).has_value();
 }
 
-void TkvTrackBarPicker::PerformQuietly(int Action)
+void TkvTrackBarPicker::PerformQuietly(TTrackBarAction Action)
 {
     const QScopedValueRollback quiet(FNotify, false);
     PerformAction(Action);

@@ -46,8 +46,8 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    // Carries out one action code (ta* in TrackBarGeometry.h).
-    virtual void PerformAction(int Action);
+    // Carries out one action code.
+    virtual void PerformAction(TTrackBarAction Action);
     // The arrow position of the current value, on the scale PerformAction reads FArrowOffset with.
     virtual int ArrowPosOfValue();
     virtual QString HintText();
@@ -83,13 +83,13 @@ protected:
     QRect FStripRect;
 
 private:
-    std::optional<int> ActionOfKey(std::uint16_t Key, TShiftState Shift) const;
+    std::optional<TTrackBarAction> ActionOfKey(std::uint16_t Key, TShiftState Shift) const;
     // PerformAction with the setters' own notification held back.
-    void PerformQuietly(int Action);
+    void PerformQuietly(TTrackBarAction Action);
     void HandleWheelUp(QObject* Sender, TShiftState Shift, QPoint MousePos, bool& Handled);
     void HandleWheelDown(QObject* Sender, TShiftState Shift, QPoint MousePos, bool& Handled);
     int AxisCoordinate(int X, int Y) const { return FLayout == lyHorizontal ? X : Y; }
-    void TrackPointer(int X, int Y, int Action);
+    void TrackPointer(int X, int Y, TTrackBarAction Action);
     void ConfinePointer();
     void ReleasePointer();
     void DrawArrow(TSliderPlacement side);
