@@ -1,6 +1,7 @@
 #include "pickers/HexaColorPicker.h"
 
 #include "pickers/HTMLColors.h"
+#include "pickers/PickerPointer.h"
 #include "toolkit/Numbers.h"
 
 #include <QPainter>
@@ -522,8 +523,7 @@ bool THexaColorPicker::DoHintShow(THintInfo& Info)
         return TCustomControl::DoHintShow(Info);
     if (!ShowHint())
         return false;
-    Info.ReshowTimeout = 1;
-    Info.HideTimeout = 5000;
+    FollowPointer(Info);
     const QPoint p = Info.CursorPos;
     QString text;
     if (FSliderRect.Contains(p.x(), p.y())) {

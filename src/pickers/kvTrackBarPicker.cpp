@@ -34,12 +34,6 @@ TkvTrackBarPicker::TkvTrackBarPicker(QWidget* parent) : TCustomControl(parent)
     };
 }
 
-TkvTrackBarPicker::~TkvTrackBarPicker()
-{
-    // Never leave the pointer locked inside a control that no longer exists.
-    ReleasePointer();
-}
-
 void TkvTrackBarPicker::SetLayout(TTrackBarLayout value)
 {
     if (value == FLayout)
@@ -63,14 +57,6 @@ void TkvTrackBarPicker::SetNewArrowStyle(bool value)
         return;
     FNewArrowStyle = value;
     update();
-}
-
-void TkvTrackBarPicker::SetPointer(TPointer* value)
-{
-    if (value == FPointer)
-        return;
-    ReleasePointer();
-    FPointer = value;
 }
 
 TTrackBarGeometry TkvTrackBarPicker::Geometry() const
@@ -255,9 +241,8 @@ bool TkvTrackBarPicker::DoHintShow(THintInfo& Info)
 {
     if (!ShowHint())
         return false;
-    // Asked for again while the pointer rests (and whenever the value changes), so the text follows.
-    Info.ReshowTimeout = 1;
-    Info.HideTimeout = 5000;
+    // Asked for again also whenever the value changes.
+    FollowPointer(Info);
     const QPoint beside = FLayout == lyHorizontal ? QPoint(Info.CursorPos.x() - 8, height() + 2)
                                                   : QPoint(width() + 2, Info.CursorPos.y() - 8);
     Info.HintPos = mapToGlobal(beside);
@@ -298,12 +283,5 @@ void TkvTrackBarPicker::hideEvent(QHideEvent* e)
     ReleasePointer();
     TCustomControl::hideEvent(e);
 }
-
-void TkvTrackBarPicker::ConfinePointer()
-{
-    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
-}
-
-void TkvTrackBarPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

@@ -3,9 +3,9 @@
 // owns geometry, painting order, arrows, mouse dragging, keys, wheel, hint and change notification, and
 // reduces every user action to an action code for PerformAction; a slider fills in PerformAction,
 // ArrowPosOfValue and HintText.
+#include "pickers/PickerPointer.h"
 #include "pickers/TrackBarGeometry.h"
 #include "toolkit/CustomControl.h"
-#include "toolkit/Pointer.h"
 
 #include <QImage>
 #include <optional>
@@ -16,7 +16,6 @@ class TkvTrackBarPicker : public TCustomControl {
     Q_OBJECT
 public:
     explicit TkvTrackBarPicker(QWidget* parent = nullptr);
-    ~TkvTrackBarPicker() override;
 
     QString HintFormat() const { return FHintFormat; }
     void SetHintFormat(const QString& value) { FHintFormat = value; }
@@ -32,8 +31,8 @@ public:
     void SetNewArrowStyle(bool value);
 
     // Dragging confines the pointer to the control through this; with none set it is not confined.
-    TPointer* Pointer() const { return FPointer; }
-    void SetPointer(TPointer* value);
+    TPointer* Pointer() const { return FConfinement.Pointer(); }
+    void SetPointer(TPointer* value) { FConfinement.SetPointer(value); }
 
     // Where the last paint (or the creation of the window) put the strip, and the arrow position.
     QRect StripRect() const { return FStripRect; }
@@ -90,8 +89,8 @@ private:
     void HandleWheelDown(QObject* Sender, TShiftState Shift, QPoint MousePos, bool& Handled);
     int AxisCoordinate(int X, int Y) const { return FLayout == lyHorizontal ? X : Y; }
     void TrackPointer(int X, int Y, TTrackBarAction Action);
-    void ConfinePointer();
-    void ReleasePointer();
+    void ConfinePointer() { FConfinement.Confine(*this); }
+    void ReleasePointer() { FConfinement.Release(); }
     void DrawArrow(TSliderPlacement side);
 
     QString FHintFormat;
@@ -100,8 +99,7 @@ private:
     TSliderPlacement FArrowPlacement = spAfter;
     bool FNewArrowStyle = false;
     bool FHandleAllocated = false;
-    TPointer* FPointer = nullptr;
-    TPointerClip FPointerClip;
+    TDragConfinement FConfinement;
 };
 
 } // namespace tw
