@@ -429,7 +429,8 @@ void TfrmMain::AlignControls()
 {
     if (FAligning)
         return;
-    FAligning = true;
+    // Cleared again also when a geometry change throws, or the window would never lay out again.
+    const QScopedValueRollback aligning(FAligning, true);
     const int innerWidth = std::max(0, width() - 2 * BorderWidth);
     int y = BorderWidth;
     for (TGroupBox* box : {grpPalettes, grpChips, grpColor, grpMixer}) {
@@ -443,7 +444,6 @@ void TfrmMain::AlignControls()
     panMagnifyTop->setGeometry(client.left(), client.top(), client.width(), 20);
     pntMagnify->setGeometry(client.left(), client.top() + 20, client.width(),
                             std::max(0, client.height() - 20));
-    FAligning = false;
 }
 
 void TfrmMain::SetBoxHeight(TGroupBox* Box, int Height)

@@ -8,6 +8,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Events.h"
 
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -411,12 +412,8 @@ private:
     // While above 0, selecting a chip does not refresh the readout: a run of selections that fills the
     // chips (clearing them, loading a palette) shows only where it ends.
     int FReadoutHeld = 0;
-    struct TReadoutHold {
-        explicit TReadoutHold(int& Held) : FHeld(++Held) {}
-        ~TReadoutHold() { --FHeld; }
-        TReadoutHold(const TReadoutHold&) = delete;
-        TReadoutHold& operator=(const TReadoutHold&) = delete;
-        int& FHeld;
+    struct TReadoutHold : QScopedValueRollback<int> {
+        explicit TReadoutHold(int& Held) : QScopedValueRollback<int>(Held, Held + 1) {}
     };
 
     TPlatform& FPlatform;

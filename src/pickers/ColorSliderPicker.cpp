@@ -3,6 +3,7 @@
 #include "pickers/RGBHSLUtils.h"
 #include "pickers/RGBHSVUtils.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace tw {
@@ -27,7 +28,7 @@ TColorSliderPicker::TColorSliderPicker(QWidget* parent, const TColorSliderKind& 
         if (c != Kind.Own)
             FLevels[c] = Kind.Initial[c];
     {
-        const TNotifyHold hold(*this);
+        const QScopedValueRollback quiet(FNotify, false);
         SetLevel(Kind.Own, Kind.Initial[Kind.Own]);
         SetHintFormat(QString::fromLatin1(Kind.HintFormat));
     }
@@ -73,12 +74,13 @@ void TColorSliderPicker::SetSelectedColor(TColor value)
     else
         HSVFromRGB(RedByte(value), GreenByte(value), BlueByte(value), h, s, v);
     {
-        const TNotifyHold hold(*this);
-        FGradientHeld = true;
-        SetLevel(scHue, h);
-        SetLevel(scSaturation, s);
-        SetLevel(scValue, v);
-        FGradientHeld = false;
+        const QScopedValueRollback quiet(FNotify, false);
+        {
+            const QScopedValueRollback held(FGradientHeld, true);
+            SetLevel(scHue, h);
+            SetLevel(scSaturation, s);
+            SetLevel(scValue, v);
+        }
         BuildStaleGradientIfShown();
     }
     DoChange();
@@ -128,8 +130,9 @@ int TColorSliderPicker::ValueOfOffset(int P) const
     return FKind.Scale.ValueOfOffset(P, Geometry().Length());
 }
 
-void TColorSliderPicker::PerformAction(int Action)
+void TColorSliderPicker::PerformAction(TTrackBarAction Action)
 {
+    using enum TTrackBarAction;
     const TSliderComponent own = FKind.Own;
     switch (Action) {
     case taResize: SetLevel(own, FLevels[own]); break;

@@ -60,7 +60,7 @@ protected:
     // gradient (fixed one), then repaints and notifies while allowed.
     void SetLevel(TSliderComponent Which, int value);
 
-    void PerformAction(int Action) override;
+    void PerformAction(TTrackBarAction Action) override;
     void showEvent(QShowEvent* e) override;
     int ArrowPosOfValue() override;
     QString HintText() override;

@@ -9,18 +9,10 @@
 
 namespace tw {
 
-THSColorPicker::THSColorPicker(QWidget* parent) : TCustomControl(parent)
+THSColorPicker::THSColorPicker(QWidget* parent) : TSquarePicker(parent)
 {
-    // The hint follows the colour under the pointer, so every move is wanted.
-    setMouseTracking(true);
     resize(HSPlaneWidth, HSPlaneHeight);
     FHintFormat = QStringLiteral("H: %h S: %s\rHex: %hex");
-}
-
-THSColorPicker::~THSColorPicker()
-{
-    // Never leave the pointer locked inside a control that no longer exists.
-    ReleasePointer();
 }
 
 void THSColorPicker::SetSelectedColor(TColor value)
@@ -41,14 +33,6 @@ void THSColorPicker::SetSaturationValue(int value)
 {
     FSquareSat = std::clamp(value, 0, 240);
     SetSelectedColor(ColorFromHSL(FSquareHue, FSquareSat, 120, StartingHSLUnits));
-}
-
-void THSColorPicker::SetPointer(TPointer* value)
-{
-    if (value == FPointer)
-        return;
-    ReleasePointer();
-    FPointer = value;
 }
 
 void THSColorPicker::HandleNeeded()
@@ -134,7 +118,7 @@ void THSColorPicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         Pick(X, Y);
     }
     setFocus(Qt::MouseFocusReason);
-    TCustomControl::MouseDown(Button, Shift, X, Y);
+    TSquarePicker::MouseDown(Button, Shift, X, Y);
 }
 
 void THSColorPicker::MouseMove(TShiftState Shift, int X, int Y)
@@ -142,44 +126,29 @@ void THSColorPicker::MouseMove(TShiftState Shift, int X, int Y)
     FHoverColor = rect().contains(X, Y) ? ColorAtPoint(X, Y) : clNone;
     if (Shift & ssLeft)
         Pick(X, Y);
-    TCustomControl::MouseMove(Shift, X, Y);
+    TSquarePicker::MouseMove(Shift, X, Y);
 }
 
 void THSColorPicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     ReleasePointer();
     Pick(X, Y);
-    TCustomControl::MouseUp(Button, Shift, X, Y);
+    TSquarePicker::MouseUp(Button, Shift, X, Y);
 }
 
-void THSColorPicker::KeyDown(std::uint16_t& Key, TShiftState Shift)
+void THSColorPicker::StepMarker(int DX, int DY)
 {
-    const int step = (Shift & ssCtrl) ? 10 : 1;
-    int x = FLastMarker.x(), y = FLastMarker.y();
-    switch (Key) {
-    case VK_LEFT: x -= step; break;
-    case VK_UP: y -= step; break;
-    case VK_RIGHT: x += step; break;
-    case VK_DOWN: y += step; break;
-    default: TCustomControl::KeyDown(Key, Shift); return;
-    }
+    // From where the marker was last drawn, which a paint has clamped into the control.
+    int x = FLastMarker.x() + DX, y = FLastMarker.y() + DY;
     ClampPoint(x, y);
     Pick(x, y);
-    TCustomControl::KeyDown(Key, Shift);
-}
-
-bool THSColorPicker::WantsKey(std::uint16_t Key, TShiftState Shift) const
-{
-    if (Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN)
-        return true;
-    return TCustomControl::WantsKey(Key, Shift);
 }
 
 void THSColorPicker::Resize()
 {
     // The marker follows the colour to its place at the new size.
     SetSelectedColor(FPickedColor);
-    TCustomControl::Resize();
+    TSquarePicker::Resize();
 }
 
 TColor THSColorPicker::GetHintColor() const
@@ -200,41 +169,16 @@ QString THSColorPicker::HintText() const
         .replace(QLatin1String("%s"), QString::number(s));
 }
 
-bool THSColorPicker::DoHintShow(THintInfo& Info)
-{
-    if (FHoverColor == clNone)
-        return TCustomControl::DoHintShow(Info);
-    if (!ShowHint())
-        return false;
-    Info.ReshowTimeout = 1;
-    Info.HideTimeout = 5000;
-    Info.HintStr = HintText();
-    return true;
-}
-
 void THSColorPicker::showEvent(QShowEvent* e)
 {
     HandleNeeded();
-    TCustomControl::showEvent(e);
-}
-
-void THSColorPicker::hideEvent(QHideEvent* e)
-{
-    ReleasePointer();
-    TCustomControl::hideEvent(e);
+    TSquarePicker::showEvent(e);
 }
 
 void THSColorPicker::leaveEvent(QEvent* e)
 {
     FHoverColor = clNone;
-    TCustomControl::leaveEvent(e);
+    TSquarePicker::leaveEvent(e);
 }
-
-void THSColorPicker::ConfinePointer()
-{
-    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
-}
-
-void THSColorPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

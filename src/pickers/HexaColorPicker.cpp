@@ -1,6 +1,7 @@
 #include "pickers/HexaColorPicker.h"
 
 #include "pickers/HTMLColors.h"
+#include "pickers/PickerPointer.h"
 #include "toolkit/Numbers.h"
 
 #include <QPainter>
@@ -132,6 +133,11 @@ void THexaColorPicker::CalculateLayout()
     FSliderRect = l.SliderRect;
 }
 
+THexaColorPicker::TImageKey THexaColorPicker::CurrentImageKey() const
+{
+    return {size(), BackgroundColor(), FSelectedCell, FCellBuilds};
+}
+
 void THexaColorPicker::BuildCombs()
 {
     FColorCells = BuildColorCells(FHexRadius, FCentreRGB);
@@ -149,12 +155,11 @@ void THexaColorPicker::Paint()
 {
     QPainter& canvas = Canvas();
     canvas.fillRect(rect(), ToQColor(BackgroundColor()));
-    bool stale = FImage.isNull() || FImageControlSize != size() || FImageBackground != BackgroundColor();
-    if (FColorCells.empty()) {
+    if (FColorCells.empty())
         BuildCombs();
-        stale = true;
-    }
-    if (stale)
+    // A new selection or new cells are drawn at once, so what a paint finds changed is mostly the size or
+    // the background.
+    if (!ImageIsCurrent())
         DrawAll();
     if (!FImage.isNull())
         canvas.drawImage(0, 0, FImage);
@@ -187,11 +192,8 @@ void THexaColorPicker::DrawAll()
         return;
     if (FImage.size() != QSize(width(), h))
         FImage = QImage(width(), h, QImage::Format_RGB32);
-    FImageControlSize = size();
-    FImageBackground = BackgroundColor();
-    FImageSelectedCell = FSelectedCell;
-    FImageCellBuilds = FCellBuilds;
-    FImage.fill(ToQColor(FImageBackground));
+    FImageKey = CurrentImageKey();
+    FImage.fill(ToQColor(FImageKey.Background));
     QPainter p(&FImage);
 
     const int cx = FHexRadius + FHexRect.Left;
@@ -256,9 +258,7 @@ void THexaColorPicker::SetSelectedColor(TColor value)
     FindCellOfColor(value);
     // Most colours under a moving pointer are in no cell: the picture stays as it is, and redrawing the
     // whole comb for each of them was most of a tick's cost.
-    const bool same = !FImage.isNull() && FImageControlSize == size() &&
-                      FImageBackground == BackgroundColor() && FImageSelectedCell == FSelectedCell &&
-                      FImageCellBuilds == FCellBuilds;
+    const bool same = ImageIsCurrent();
     if (!same)
         DrawAll();
     if (OnChange)
@@ -523,8 +523,7 @@ bool THexaColorPicker::DoHintShow(THintInfo& Info)
         return TCustomControl::DoHintShow(Info);
     if (!ShowHint())
         return false;
-    Info.ReshowTimeout = 1;
-    Info.HideTimeout = 5000;
+    FollowPointer(Info);
     const QPoint p = Info.CursorPos;
     QString text;
     if (FSliderRect.Contains(p.x(), p.y())) {

@@ -73,6 +73,18 @@ protected:
 private:
     enum TDragArea { daNone, daHexagon, daGreyRow, daSlider };
 
+    // What the off-screen picture was drawn for: the picture is redrawn only when this changes (the
+    // intensity counts through the cell builds, as each change of it computes the cells again).
+    struct TImageKey {
+        QSize ControlSize;
+        TColor Background = 0;
+        int SelectedCell = 0;
+        int CellBuilds = -1;
+        bool operator==(const TImageKey&) const = default;
+    };
+    TImageKey CurrentImageKey() const;
+    bool ImageIsCurrent() const { return !FImage.isNull() && FImageKey == CurrentImageKey(); }
+
     void CreateWnd();
     void SizeFromControl();
     void SetRadius(int Radius);
@@ -114,13 +126,8 @@ private:
     TIntRect FSliderRect;
     TCombArray FColorCells;
     TCombArray FGreyCells;
-    // What DrawAll last drew for; every change of cells, selection or intensity redraws at once, so a
-    // paint redraws only when the size or the background changed since.
     QImage FImage;
-    QSize FImageControlSize;
-    TColor FImageBackground = 0;
-    int FImageSelectedCell = 0;
-    int FImageCellBuilds = -1;
+    TImageKey FImageKey;
     int FCellBuilds = 0;
 
     int FSelectedCell = 0;

@@ -5,30 +5,13 @@
 #include "pickers/SquarePlanes.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace tw {
 
-namespace {
-
-// Holds a flag false for a scope and sets it true again at the end, also when a handler throws: a
-// picker left silent would never notify again.
-class TFlagHold {
-public:
-    explicit TFlagHold(bool& flag) : FFlag(flag) { FFlag = false; }
-    ~TFlagHold() { FFlag = true; }
-    TFlagHold(const TFlagHold&) = delete;
-    TFlagHold& operator=(const TFlagHold&) = delete;
-
-private:
-    bool& FFlag;
-};
-
-} // namespace
-
-TSLColorPicker::TSLColorPicker(QWidget* parent) : TCustomControl(parent)
+TSLColorPicker::TSLColorPicker(QWidget* parent) : TSquarePicker(parent)
 {
-    setMouseTracking(true);
     resize(255, 255);
     // Its ranged HSV works in degrees and bytes; every HSL conversion from now on shares these ranges.
     HueRange = 360;
@@ -38,8 +21,6 @@ TSLColorPicker::TSLColorPicker(QWidget* parent) : TCustomControl(parent)
     CreatePlane();
     UpdateMarker();
 }
-
-TSLColorPicker::~TSLColorPicker() { ReleasePointer(); }
 
 void TSLColorPicker::DoChange()
 {
@@ -92,7 +73,8 @@ TColor TSLColorPicker::SelectedColor() const
 void TSLColorPicker::SetSelectedColor(TColor value)
 {
     {
-        const TFlagHold hold(FNotify);
+        // Put back also when a handler throws: a picker left silent would never notify again.
+        const QScopedValueRollback quiet(FNotify, false);
         int h, s, v;
         HSVFromTriple(MakeTriple(RedByte(value), GreenByte(value), BlueByte(value)), h, s, v);
         SetHue(h);
@@ -100,14 +82,6 @@ void TSLColorPicker::SetSelectedColor(TColor value)
         SetLuminance(v);
     }
     DoChange();
-}
-
-void TSLColorPicker::SetPointer(TPointer* value)
-{
-    if (value == FPointer)
-        return;
-    ReleasePointer();
-    FPointer = value;
 }
 
 void TSLColorPicker::CreatePlane()
@@ -125,7 +99,7 @@ TColor TSLColorPicker::ColorAtPoint(int X, int Y) const
 
 void TSLColorPicker::SetFromPoint(int X, int Y)
 {
-    const TFlagHold hold(FNotify);
+    const QScopedValueRollback quiet(FNotify, false);
     SetSaturation(SLSaturationAt(X, width()));
     SetLuminance(SLValueAt(Y, height()));
 }
@@ -167,7 +141,7 @@ void TSLColorPicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         DoChange();
     }
     setFocus(Qt::MouseFocusReason);
-    TCustomControl::MouseDown(Button, Shift, X, Y);
+    TSquarePicker::MouseDown(Button, Shift, X, Y);
 }
 
 void TSLColorPicker::MouseMove(TShiftState Shift, int X, int Y)
@@ -176,7 +150,7 @@ void TSLColorPicker::MouseMove(TShiftState Shift, int X, int Y)
     FMouseY = Y;
     if ((Shift & ssLeft) && InClient(X, Y))
         SelectPoint(X, Y);
-    TCustomControl::MouseMove(Shift, X, Y);
+    TSquarePicker::MouseMove(Shift, X, Y);
 }
 
 void TSLColorPicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -186,36 +160,21 @@ void TSLColorPicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     ReleasePointer();
     if (Button == TMouseButton::mbLeft && InClient(X, Y))
         SelectPoint(X, Y);
-    TCustomControl::MouseUp(Button, Shift, X, Y);
+    TSquarePicker::MouseUp(Button, Shift, X, Y);
 }
 
-void TSLColorPicker::KeyDown(std::uint16_t& Key, TShiftState Shift)
+void TSLColorPicker::StepMarker(int DX, int DY)
 {
-    const int step = (Shift & ssCtrl) ? 10 : 1;
-    int x = FMarker.x(), y = FMarker.y();
-    bool taken = false;
-    switch (Key) {
-    case VK_LEFT: x -= step, taken = x >= 0; break;
-    case VK_RIGHT: x += step, taken = x <= width(); break;
-    case VK_UP: y -= step, taken = y >= 0; break;
-    case VK_DOWN: y += step, taken = y <= height(); break;
-    default: TCustomControl::KeyDown(Key, Shift); return;
-    }
+    const int x = FMarker.x() + DX, y = FMarker.y() + DY;
+    // A step that would leave the square is not taken; the far edge itself still is.
+    const bool taken = DX < 0 ? x >= 0 : DX > 0 ? x <= width() : DY < 0 ? y >= 0 : y <= height();
     if (taken)
         SelectPoint(x, y);
-    TCustomControl::KeyDown(Key, Shift);
-}
-
-bool TSLColorPicker::WantsKey(std::uint16_t Key, TShiftState Shift) const
-{
-    if (Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN)
-        return true;
-    return TCustomControl::WantsKey(Key, Shift);
 }
 
 void TSLColorPicker::Resize()
 {
-    TCustomControl::Resize();
+    TSquarePicker::Resize();
     UpdateMarker();
 }
 
@@ -229,34 +188,11 @@ QString TSLColorPicker::HintText() const
         .replace(QLatin1String("%l"), QString::number(LuminanceFromColor(c)));
 }
 
-bool TSLColorPicker::DoHintShow(THintInfo& Info)
-{
-    if (!ShowHint())
-        return false;
-    Info.ReshowTimeout = 1;
-    Info.HideTimeout = 5000;
-    Info.HintStr = HintText();
-    return true;
-}
-
-void TSLColorPicker::hideEvent(QHideEvent* e)
-{
-    ReleasePointer();
-    TCustomControl::hideEvent(e);
-}
-
 void TSLColorPicker::leaveEvent(QEvent* e)
 {
     FMouseX = 0;
     FMouseY = 0;
-    TCustomControl::leaveEvent(e);
+    TSquarePicker::leaveEvent(e);
 }
-
-void TSLColorPicker::ConfinePointer()
-{
-    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
-}
-
-void TSLColorPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

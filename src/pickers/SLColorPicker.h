@@ -2,18 +2,16 @@
 // The saturation/brightness square of one hue: saturation across, brightness (HSV value, published as
 // Luminance) down, in the integer ranged HSV. The colour of a point is computed from the point.
 // Constructing one sets the program-wide HSL ranges to 360/255/255 for the rest of the run.
-#include "toolkit/CustomControl.h"
-#include "toolkit/Pointer.h"
+#include "pickers/SquarePicker.h"
 
 #include <QImage>
 
 namespace tw {
 
-class TSLColorPicker : public TCustomControl {
+class TSLColorPicker : public TSquarePicker {
     Q_OBJECT
 public:
     explicit TSLColorPicker(QWidget* parent = nullptr);
-    ~TSLColorPicker() override;
 
     // Hue 0..360, Saturation and Luminance 0..255. A change fires OnChange (unless a selection of the
     // control's own is under way); writing the current value does nothing.
@@ -26,12 +24,6 @@ public:
     TColor SelectedColor() const;
     // Fires exactly one OnChange.
     void SetSelectedColor(TColor value);
-    QString HintFormat() const { return FHintFormat; }
-    void SetHintFormat(const QString& value) { FHintFormat = value; }
-
-    // Dragging confines the pointer to the control through this; with none set it is not confined.
-    TPointer* Pointer() const { return FPointer; }
-    void SetPointer(TPointer* value);
 
     const QImage& Plane() const { return FPlane; }
     int PlaneBuilds() const { return FPlaneBuilds; }
@@ -46,18 +38,15 @@ protected:
     void UpdateMarker();
     void DrawMarker(int X, int Y);
     void SetFromPoint(int X, int Y);
-    QString HintText() const;
+    void StepMarker(int DX, int DY) override;
+    QString HintText() const override;
 
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
-    bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
     void Resize() override;
-    bool DoHintShow(THintInfo& Info) override;
 
-    void hideEvent(QHideEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
@@ -65,8 +54,6 @@ private:
     // A selection from a point moves the marker and fires one OnChange of its own.
     void SelectPoint(int X, int Y);
     bool InClient(int X, int Y) const { return X >= 0 && Y >= 0 && X < width() && Y < height(); }
-    void ConfinePointer();
-    void ReleasePointer();
 
     int FMouseX = 0;
     int FMouseY = 0;
@@ -75,11 +62,8 @@ private:
     int FLumLevel = 255;
     QPoint FMarker{0, 0};
     bool FNotify = true;
-    QString FHintFormat;
     QImage FPlane;
     int FPlaneBuilds = 0;
-    TPointer* FPointer = nullptr;
-    TPointerClip FPointerClip;
 };
 
 } // namespace tw

@@ -27,8 +27,9 @@ int TSliderScale::ValueOfOffset(int P, int S) const
     return static_cast<int>(Round(v));
 }
 
-std::optional<int> TSliderScale::StepTarget(int Action, int Current, int Increment) const
+std::optional<int> TSliderScale::StepTarget(TTrackBarAction Action, int Current, int Increment) const
 {
+    using enum TTrackBarAction;
     // Saturate rather than overflow: the setter clamps to the range anyway.
     const auto step = [&](std::int64_t delta) {
         return static_cast<int>(std::clamp<std::int64_t>(Current + delta, INT_MIN, INT_MAX));

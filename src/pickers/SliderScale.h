@@ -21,7 +21,7 @@ struct TSliderScale {
     int ValueOfOffset(int P, int S) const;
     // What a key or wheel action sets the component to, given its current value; nothing for the
     // other actions. The setter clamps the result.
-    std::optional<int> StepTarget(int Action, int Current, int Increment) const;
+    std::optional<int> StepTarget(TTrackBarAction Action, int Current, int Increment) const;
 };
 
 constexpr TSliderScale HueSliderScale{360, false};

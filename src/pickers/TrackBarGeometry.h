@@ -10,22 +10,24 @@ enum TTrackBarLayout { lyHorizontal, lyVertical };
 enum TSliderPlacement { spBefore, spAfter, spBoth };
 
 // The action codes a trackbar picker hands to PerformAction.
-constexpr int taResize = 0;
-constexpr int taPaint = 1;
-constexpr int taMouseMove = 2;
-constexpr int taMouseDown = 3;
-constexpr int taMouseUp = 4;
-constexpr int taWheelUp = 5;
-constexpr int taWheelDown = 6;
-constexpr int taUp = 7;
-constexpr int taCtrlUp = 8;
-constexpr int taDown = 9;
-constexpr int taCtrlDown = 10;
-constexpr int taLeft = 11;
-constexpr int taCtrlLeft = 12;
-constexpr int taRight = 13;
-constexpr int taCtrlRight = 14;
-constexpr int taLayout = 15;
+enum class TTrackBarAction {
+    taResize,
+    taPaint,
+    taMouseMove,
+    taMouseDown,
+    taMouseUp,
+    taWheelUp,
+    taWheelDown,
+    taUp,
+    taCtrlUp,
+    taDown,
+    taCtrlDown,
+    taLeft,
+    taCtrlLeft,
+    taRight,
+    taCtrlRight,
+    taLayout,
+};
 
 struct TTrackBarGeometry {
     int Width = 0;

@@ -2,8 +2,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace tw {
+
+using enum TTrackBarAction;
 
 namespace {
 
@@ -31,12 +34,6 @@ TkvTrackBarPicker::TkvTrackBarPicker(QWidget* parent) : TCustomControl(parent)
     };
 }
 
-TkvTrackBarPicker::~TkvTrackBarPicker()
-{
-    // Never leave the pointer locked inside a control that no longer exists.
-    ReleasePointer();
-}
-
 void TkvTrackBarPicker::SetLayout(TTrackBarLayout value)
 {
     if (value == FLayout)
@@ -62,14 +59,6 @@ void TkvTrackBarPicker::SetNewArrowStyle(bool value)
     update();
 }
 
-void TkvTrackBarPicker::SetPointer(TPointer* value)
-{
-    if (value == FPointer)
-        return;
-    ReleasePointer();
-    FPointer = value;
-}
-
 TTrackBarGeometry TkvTrackBarPicker::Geometry() const
 {
     TTrackBarGeometry g;
@@ -81,7 +70,7 @@ TTrackBarGeometry TkvTrackBarPicker::Geometry() const
     return g;
 }
 
-void TkvTrackBarPicker::PerformAction(int) {}
+void TkvTrackBarPicker::PerformAction(TTrackBarAction) {}
 
 int TkvTrackBarPicker::ArrowPosOfValue() { return 0; }
 
@@ -151,7 +140,7 @@ void TkvTrackBarPicker::DrawArrow(TSliderPlacement side)
     canvas.drawPolygon(Geometry().Arrow(side, FArrowOffset));
 }
 
-void TkvTrackBarPicker::TrackPointer(int X, int Y, int Action)
+void TkvTrackBarPicker::TrackPointer(int X, int Y, TTrackBarAction Action)
 {
     FArrowOffset = Geometry().PositionOf(AxisCoordinate(X, Y));
     PerformAction(Action);
@@ -189,7 +178,7 @@ void TkvTrackBarPicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-std::optional<int> TkvTrackBarPicker::ActionOfKey(std::uint16_t Key, TShiftState Shift) const
+std::optional<TTrackBarAction> TkvTrackBarPicker::ActionOfKey(std::uint16_t Key, TShiftState Shift) const
 {
     const bool ctrl = (Shift & ssCtrl) != 0;
     if (FLayout == lyHorizontal) {
@@ -222,9 +211,9 @@ bool TkvTrackBarPicker::WantsKey(std::uint16_t Key, TShiftState Shift) const
     return ActionOfKey(Key, Shift).has_value();
 }
 
-void TkvTrackBarPicker::PerformQuietly(int Action)
+void TkvTrackBarPicker::PerformQuietly(TTrackBarAction Action)
 {
-    const TNotifyHold hold(*this);
+    const QScopedValueRollback quiet(FNotify, false);
     PerformAction(Action);
 }
 
@@ -252,9 +241,8 @@ bool TkvTrackBarPicker::DoHintShow(THintInfo& Info)
 {
     if (!ShowHint())
         return false;
-    // Asked for again while the pointer rests (and whenever the value changes), so the text follows.
-    Info.ReshowTimeout = 1;
-    Info.HideTimeout = 5000;
+    // Asked for again also whenever the value changes.
+    FollowPointer(Info);
     const QPoint beside = FLayout == lyHorizontal ? QPoint(Info.CursorPos.x() - 8, height() + 2)
                                                   : QPoint(width() + 2, Info.CursorPos.y() - 8);
     Info.HintPos = mapToGlobal(beside);
@@ -295,12 +283,5 @@ void TkvTrackBarPicker::hideEvent(QHideEvent* e)
     ReleasePointer();
     TCustomControl::hideEvent(e);
 }
-
-void TkvTrackBarPicker::ConfinePointer()
-{
-    FPointerClip.Confine(FPointer, QRect(mapToGlobal(QPoint(0, 0)), size()));
-}
-
-void TkvTrackBarPicker::ReleasePointer() { FPointerClip.Release(); }
 
 } // namespace tw

@@ -3,9 +3,9 @@
 // owns geometry, painting order, arrows, mouse dragging, keys, wheel, hint and change notification, and
 // reduces every user action to an action code for PerformAction; a slider fills in PerformAction,
 // ArrowPosOfValue and HintText.
+#include "pickers/PickerPointer.h"
 #include "pickers/TrackBarGeometry.h"
 #include "toolkit/CustomControl.h"
-#include "toolkit/Pointer.h"
 
 #include <QImage>
 #include <optional>
@@ -16,7 +16,6 @@ class TkvTrackBarPicker : public TCustomControl {
     Q_OBJECT
 public:
     explicit TkvTrackBarPicker(QWidget* parent = nullptr);
-    ~TkvTrackBarPicker() override;
 
     QString HintFormat() const { return FHintFormat; }
     void SetHintFormat(const QString& value) { FHintFormat = value; }
@@ -32,8 +31,8 @@ public:
     void SetNewArrowStyle(bool value);
 
     // Dragging confines the pointer to the control through this; with none set it is not confined.
-    TPointer* Pointer() const { return FPointer; }
-    void SetPointer(TPointer* value);
+    TPointer* Pointer() const { return FConfinement.Pointer(); }
+    void SetPointer(TPointer* value) { FConfinement.SetPointer(value); }
 
     // Where the last paint (or the creation of the window) put the strip, and the arrow position.
     QRect StripRect() const { return FStripRect; }
@@ -46,8 +45,8 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    // Carries out one action code (ta* in TrackBarGeometry.h).
-    virtual void PerformAction(int Action);
+    // Carries out one action code.
+    virtual void PerformAction(TTrackBarAction Action);
     // The arrow position of the current value, on the scale PerformAction reads FArrowOffset with.
     virtual int ArrowPosOfValue();
     virtual QString HintText();
@@ -75,35 +74,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
-    // Clears FNotify for its lifetime and sets it again at the end, also when an action throws: a
-    // slider left silent would never notify again.
-    class TNotifyHold {
-    public:
-        explicit TNotifyHold(TkvTrackBarPicker& owner) : FOwner(owner) { FOwner.FNotify = false; }
-        ~TNotifyHold() { FOwner.FNotify = true; }
-        TNotifyHold(const TNotifyHold&) = delete;
-        TNotifyHold& operator=(const TNotifyHold&) = delete;
-
-    private:
-        TkvTrackBarPicker& FOwner;
-    };
-
     int FArrowOffset = 0;
     bool FChangePending = false;
-    // The sliders' setters fire OnChange only while this is true.
+    // The sliders' setters fire OnChange only while this is true. Cleared through a QScopedValueRollback,
+    // so it comes back also when an action throws: a slider left silent would never notify again.
     bool FNotify = true;
     QRect FStripRect;
 
 private:
-    std::optional<int> ActionOfKey(std::uint16_t Key, TShiftState Shift) const;
+    std::optional<TTrackBarAction> ActionOfKey(std::uint16_t Key, TShiftState Shift) const;
     // PerformAction with the setters' own notification held back.
-    void PerformQuietly(int Action);
+    void PerformQuietly(TTrackBarAction Action);
     void HandleWheelUp(QObject* Sender, TShiftState Shift, QPoint MousePos, bool& Handled);
     void HandleWheelDown(QObject* Sender, TShiftState Shift, QPoint MousePos, bool& Handled);
     int AxisCoordinate(int X, int Y) const { return FLayout == lyHorizontal ? X : Y; }
-    void TrackPointer(int X, int Y, int Action);
-    void ConfinePointer();
-    void ReleasePointer();
+    void TrackPointer(int X, int Y, TTrackBarAction Action);
+    void ConfinePointer() { FConfinement.Confine(*this); }
+    void ReleasePointer() { FConfinement.Release(); }
     void DrawArrow(TSliderPlacement side);
 
     QString FHintFormat;
@@ -112,8 +99,7 @@ private:
     TSliderPlacement FArrowPlacement = spAfter;
     bool FNewArrowStyle = false;
     bool FHandleAllocated = false;
-    TPointer* FPointer = nullptr;
-    TPointerClip FPointerClip;
+    TDragConfinement FConfinement;
 };
 
 } // namespace tw

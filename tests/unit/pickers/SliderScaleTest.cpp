@@ -7,6 +7,8 @@
 namespace tw {
 namespace {
 
+using enum TTrackBarAction;
+
 struct MapCase {
     int value, position;
 };
@@ -71,7 +73,7 @@ TEST(SliderScale, DegenerateLengthsGiveValuesInRange)
 TEST(SliderScale, StepTargets)
 {
     struct Case {
-        int action;
+        TTrackBarAction action;
         int hue;   // growing toward the end of the strip
         int value; // growing toward its start
     };
@@ -82,13 +84,13 @@ TEST(SliderScale, StepTargets)
         {taRight, 105, 95},    {taCtrlRight, 360, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HueSliderScale.StepTarget(c.action, 100, 5), c.hue) << c.action;
-        EXPECT_EQ(ValueSliderScale.StepTarget(c.action, 100, 5), c.value) << c.action;
+        EXPECT_EQ(HueSliderScale.StepTarget(c.action, 100, 5), c.hue) << int(c.action);
+        EXPECT_EQ(ValueSliderScale.StepTarget(c.action, 100, 5), c.value) << int(c.action);
     }
     EXPECT_EQ(LuminanceSliderScale.StepTarget(taCtrlUp, 100, 5), 240);
     EXPECT_EQ(SaturationSliderScale.StepTarget(taCtrlDown, 100, 5), 255);
-    for (int other : {taResize, taPaint, taMouseMove, taMouseDown, taMouseUp, taLayout})
-        EXPECT_FALSE(HueSliderScale.StepTarget(other, 100, 5).has_value()) << other;
+    for (TTrackBarAction other : {taResize, taPaint, taMouseMove, taMouseDown, taMouseUp, taLayout})
+        EXPECT_FALSE(HueSliderScale.StepTarget(other, 100, 5).has_value()) << int(other);
     // A huge increment saturates instead of overflowing; the setter then clamps.
     EXPECT_EQ(HueSliderScale.StepTarget(taWheelUp, 100, INT_MAX), INT_MAX);
     EXPECT_EQ(HueSliderScale.StepTarget(taWheelDown, -100, INT_MAX), INT_MIN);
