@@ -20,7 +20,7 @@ void TfrmMain::SelectChip(int Index)
     CurrentChip->SetBorderStyle(TStaticBorderStyle::sbsSingle);
     // A live chip shows the screen under the pointer at once: the magnifier may still hold the colour of
     // the chip selected before, when the pointer has not moved since.
-    if (CurrentChip->Tag() == 0 && FReadoutHeld == 0)
+    if (CurrentChip->Tag() == 0 && FReadoutHeld == 0 && SamplesScreen())
         pntMagnify->pickColor(true);
     else
         SampleCurrentColor();
