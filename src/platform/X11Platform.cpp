@@ -286,10 +286,13 @@ void TX11Platform::CreateBarriers()
         const xcb_void_cookie_t cookie = xcb_xfixes_create_pointer_barrier_checked(
             FConnection, id, FRoot, std::uint16_t(line[0]), std::uint16_t(line[1]), std::uint16_t(line[2]),
             std::uint16_t(line[3]), std::uint32_t(line[4]), 0, nullptr);
-        if (xcb_generic_error_t* error = xcb_request_check(FConnection, cookie))
+        if (xcb_generic_error_t* error = xcb_request_check(FConnection, cookie)) {
+            // The pointer stays free on that side; a drag still works, only less tidily.
+            qCInfo(lcPlatform) << "pointer barrier refused, X error" << int(error->error_code);
             std::free(error);
-        else
+        } else {
             FBarriers.push_back(id);
+        }
     }
 }
 
