@@ -78,7 +78,8 @@ public:
     Pointer()
     {
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(QStringLiteral(TINTWISE_VIRTUAL_POINTER),
+        // Beside this test: desktop.sh runs both from its stage.
+        FProcess.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tintwise_virtual_pointer"),
                        {QString::number(ScreenWidth), QString::number(ScreenHeight)});
         FReady = FProcess.waitForStarted() && Answer() == "ready";
     }

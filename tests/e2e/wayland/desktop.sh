@@ -20,12 +20,29 @@ case "${1:-}" in
 --inside)
     # Namespace's first process, still root: a private /tmp, then the rest as the user.
     shift
+    # The command, its helpers and the program may lie where the user cannot reach them (a home folder),
+    # or under the /tmp about to be hidden: the user runs copies from a stage of this namespace's own.
+    stage=/mnt
+    mount -t tmpfs -o mode=755,size=1g tmpfs "$stage" || exit 1
+    background=$1
+    command=$2
+    shift 2
+    install -m 755 "$script" "$stage/desktop.sh"
+    install -m 755 "$command" "$stage/"
+    for helper in "$(dirname "$command")"/tintwise_*; do
+        [ -f "$helper" ] && [ -x "$helper" ] && install -m 755 "$helper" "$stage/"
+    done
+    if [ -n "${TINTWISE_BINARY_DIR:-}" ] && [ -f "$TINTWISE_BINARY_DIR/Tintwise" ]; then
+        install -D -m 755 "$TINTWISE_BINARY_DIR/Tintwise" "$stage/program/Tintwise"
+        export TINTWISE_BINARY_DIR="$stage/program"
+    fi
     mount -t tmpfs -o mode=1777,size=512m tmpfs /tmp || exit 1
     ip link set lo up 2>/dev/null
     install -d -m 1777 /tmp/.X11-unix
     install -d -m 700 -o "$user" -g "$user" /tmp/run /tmp/home
     install -d -m 755 -o "$user" -g "$user" /tmp/logs
-    setpriv --reuid="$user" --regid="$user" --clear-groups --inh-caps=-all "$script" --user "$@"
+    setpriv --reuid="$user" --regid="$user" --clear-groups --inh-caps=-all "$stage/desktop.sh" --user \
+        "$background" "$stage/$(basename "$command")" "$@"
     exit $?
     ;;
 --user)
