@@ -85,6 +85,7 @@ export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_H
 # Every cursor is a transparent pixel: the compositor draws its cursor into every capture.
 export XCURSOR_PATH=/tmp/home/.icons XCURSOR_THEME=empty XCURSOR_SIZE=24
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SWAYSOCK
+# The caller's folder, where the user may enter it; else the private /tmp.
 start_dir=$PWD
 cd "$HOME" || exit 1
 logs=/tmp/logs
@@ -161,7 +162,7 @@ if ! wait_for 200 test -S "$XDG_RUNTIME_DIR/wayland-1" || ! kill -0 "$sway_pid" 
     why=$(tail -n 2 "$logs/sway.log" | tr '\n' ' ')
     reason="sway did not start: ${why:-no message}"
     show_logs
-    cd "$start_dir" || exit 1
+    cd "$start_dir" 2>/dev/null || cd /tmp || exit 1
     TINTWISE_DESKTOP_UNAVAILABLE=${reason:0:400} "$@"
     exit $?
 fi
@@ -199,7 +200,7 @@ wait_for 100 has_name org.freedesktop.impl.portal.desktop.gtk || fail "the GTK p
 pids+=($!)
 wait_for 100 has_name org.freedesktop.portal.Desktop || fail "the desktop portal did not start"
 
-cd "$start_dir" || exit 1
+cd "$start_dir" 2>/dev/null || cd /tmp || exit 1
 "$@"
 status=$?
 [ "$status" -ne 0 ] && show_logs
