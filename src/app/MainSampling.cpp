@@ -52,8 +52,6 @@ void TfrmMain::StartPick() { FPick->Start(); }
 
 void TfrmMain::ApplyPickedColor(TColor Color)
 {
-    // Coloured first as well, so that "Grab" is written in the colour that suits the picked colour.
-    CurrentChip->SetColor(Color);
     SetGrabbed(true);
     CurrentChip->SetColor(Color);
     SampleCurrentColor();
