@@ -91,9 +91,12 @@ void TPickMode::ShowOverlays()
     const bool askFullScreen = !FLive.CanSampleLive();
     for (auto& overlay : FOverlays)
         askFullScreen ? overlay->showFullScreen() : overlay->show();
-    // The main window stays above the image, so that its magnifier and readout can be read (where the
-    // compositor lets a window stand above a full-screen one).
+    // The main window stays above the image, so that its magnifier and readout can be read. Over a
+    // full-screen window a compositor keeps only that window's own dialogs: the main window becomes one of
+    // the overlay on its screen while the pick lasts.
     FForm.raise();
+    if (askFullScreen)
+        FLive.SetTransientFor(FForm, &OverlayUnder(FForm.frameGeometry().center()));
     TPickOverlay& first = *FOverlays.front();
     first.activateWindow();
     first.setFocus();
@@ -103,8 +106,18 @@ void TPickMode::ShowOverlays()
     first.grabMouse();
 }
 
+TPickOverlay& TPickMode::OverlayUnder(QPoint global) const
+{
+    for (const auto& overlay : FOverlays)
+        if (overlay->geometry().contains(global))
+            return *overlay;
+    return *FOverlays.front();
+}
+
 void TPickMode::CloseOverlays()
 {
+    if (!FOverlays.empty() && !FLive.CanSampleLive())
+        FLive.SetTransientFor(FForm, nullptr);
     for (auto& overlay : FOverlays) {
         overlay->releaseKeyboard();
         overlay->releaseMouse();
@@ -136,9 +149,10 @@ void TPickMode::Step(int dx, int dy)
 
 void TPickMode::Preview()
 {
-    // Forced, so that a grabbed chip shows what a pick would give it too; a cancel puts it back.
+    // Forced, so that a grabbed chip shows what a pick would give it too; a cancel puts it back. A pointer
+    // faster than the screen shows once a frame, as live sampling does.
     FForm.pntMagnify->pickColor(false);
-    FForm.UpdateColorReadout(true);
+    FForm.ShowSample(true);
     for (auto& overlay : FOverlays)
         overlay->FollowPoint();
 }

@@ -52,6 +52,8 @@ private:
     void OnShot(const TDesktopShot& shot);
     void ShowOverlays();
     void CloseOverlays();
+    // The overlay of the screen that holds `global`, or the first.
+    TPickOverlay& OverlayUnder(QPoint global) const;
     // The magnifier and readout follow the sampling point.
     void Preview();
     // The magnifier reads what it shows after a pick: the live screen, or the image kept.

@@ -37,6 +37,10 @@ public:
     std::function<void()> GlobalShortcutPressed;
     std::function<void(const QString&)> GlobalShortcutRefused; // a desktop's later refusal
     bool GlobalShortcutTaken = false;
+    const QWidget* TransientOwner = nullptr; // the owner last given to SetTransientFor
+    // Whether WatchMotion works, and what it was last given (a test calls it as a device motion).
+    bool CanWatchMotion = true;
+    std::function<void()> MotionWatch;
     int ShotRequests = 0;
     int ShotCancels = 0;
 
@@ -51,6 +55,11 @@ public:
     void CancelDesktopShot() override;
     bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
                            std::function<void(const QString&)> refused, QString& why) override;
+    bool WatchMotion(std::function<void()> moved) override
+    {
+        MotionWatch = CanWatchMotion ? std::move(moved) : nullptr;
+        return CanWatchMotion;
+    }
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     QString ClipboardText() override { return Clipboard; }
     void SetClipboardText(const QString& text) override { Clipboard = text; }
@@ -59,6 +68,7 @@ public:
         TaskbarTitle = title;
         ++TaskbarTitles;
     }
+    void SetTransientFor(QWidget&, const QWidget* owner) override { TransientOwner = owner; }
     void OpenUrl(const QUrl& url) override { OpenedUrls << url.toString(); }
     QString ProgramFolder() override { return Folder; }
     std::vector<QRect> ScreenRects() override { return Screens; }

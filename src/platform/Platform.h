@@ -57,6 +57,14 @@ public:
         why = QStringLiteral("This desktop offers no global shortcut for %1.").arg(key.toString());
         return false;
     }
+    // Runs `moved` (on the event loop) at the first motion of a pointing device after this call, so that
+    // a sampling loop can rest while the pointer stands still; an empty `moved` stops it. False where the
+    // desktop cannot tell: a loop must then keep polling. Warps by programs need not count as motion.
+    virtual bool WatchMotion(std::function<void()> moved)
+    {
+        (void)moved;
+        return false;
+    }
     // Whether `window` is the foreground window, the one that receives the keyboard.
     virtual bool IsForegroundWindow(const QWidget& window) = 0;
     virtual QString ClipboardText() = 0;
@@ -66,6 +74,13 @@ public:
     virtual void SetWindowCaption(QWidget& window, const QString& caption)
     {
         window.window()->setWindowTitle(caption);
+    }
+    // Makes `window`'s top-level window a dialog of `owner`'s (null: of none again), so that a desktop
+    // which keeps nothing above a full-screen window still shows it above `owner`.
+    virtual void SetTransientFor(QWidget& window, const QWidget* owner)
+    {
+        (void)window;
+        (void)owner;
     }
     // The task-bar title of a top-level window (shown for it while minimised, too).
     virtual void SetTaskbarTitle(QWidget& window, const QString& title) = 0;

@@ -23,6 +23,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
+#include <xcb/xinput.h>
 
 namespace tw {
 
@@ -87,6 +88,14 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
             FConnection, xcb_xfixes_query_version(FConnection, 5, 0), nullptr));
         FCanConfine = version && version->major_version >= 5;
     }
+    // Raw events reach a client that declared XInput 2.2 or later whatever grab is active.
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(FConnection, &xcb_input_id);
+    if (xinput && xinput->present) {
+        TReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+            FConnection, xcb_input_xi_query_version(FConnection, 2, 2), nullptr));
+        if (version && version->major_version >= 2)
+            FXInputOpcode = xinput->major_opcode;
+    }
     FNetWmName = InternAtom("_NET_WM_NAME");
     FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
     FUtf8String = InternAtom("UTF8_STRING");
@@ -110,6 +119,7 @@ void TX11Platform::StopLiveSampling(const QString& reason)
 
 TX11Platform::~TX11Platform()
 {
+    QObject::disconnect(FQueuedDrain);
     FEventNotifier.reset();
     UngrabShortcut();
     if (FPortal)
@@ -150,10 +160,11 @@ void TX11Platform::FlushWhenIdle()
     }
 }
 
-void TX11Platform::DrainEvents()
+void TX11Platform::DrainEvents(bool queuedOnly)
 {
     // Reads only what has already arrived; no round trip.
-    while (xcb_generic_event_t* e = xcb_poll_for_event(FConnection)) {
+    while (xcb_generic_event_t* e =
+               queuedOnly ? xcb_poll_for_queued_event(FConnection) : xcb_poll_for_event(FConnection)) {
         if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
             const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
             if (cn->window == FRoot) {
@@ -163,6 +174,15 @@ void TX11Platform::DrainEvents()
         } else if ((e->response_type & 0x7F) == XCB_KEY_PRESS && FShortcutPressed) {
             // Run from the event loop: this may be inside a capture or a pointer read.
             QTimer::singleShot(0, QCoreApplication::instance(), FShortcutPressed);
+        } else if ((e->response_type & 0x7F) == XCB_GE_GENERIC) {
+            const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(e);
+            if (ge->extension == FXInputOpcode && ge->event_type == XCB_INPUT_RAW_MOTION && FMotion) {
+                // Once: the watcher is told of the first motion, not of every one that follows.
+                QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(FMotion, nullptr));
+            }
+        } else if ((e->response_type & 0x7F) == XCB_MAPPING_NOTIFY && !FShortcutKey.isEmpty() &&
+                   reinterpret_cast<const xcb_mapping_notify_event_t*>(e)->request == XCB_MAPPING_KEYBOARD) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [this] { RegrabShortcut(); });
         }
         std::free(e);
     }
@@ -423,6 +443,19 @@ void TX11Platform::SetClipboardText(const QString& text)
         QGuiApplication::clipboard()->setText(text);
 }
 
+void TX11Platform::SetTransientFor(QWidget& window, const QWidget* owner)
+{
+    const auto id = static_cast<xcb_window_t>(window.window()->winId());
+    if (owner) {
+        const auto parent = static_cast<xcb_window_t>(owner->window()->winId());
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                            32, 1, &parent);
+    } else {
+        xcb_delete_property(FConnection, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(FConnection);
+}
+
 void TX11Platform::SetTaskbarTitle(QWidget& window, const QString& title)
 {
     const unsigned long long id = window.window()->winId();
@@ -497,10 +530,16 @@ std::uint32_t KeysymOf(int key)
 
 void TX11Platform::UngrabShortcut()
 {
+    ReleaseShortcutKeys();
+    FShortcutKey = {};
+    FShortcutPressed = nullptr;
+}
+
+void TX11Platform::ReleaseShortcutKeys()
+{
     for (const auto& [code, mods] : FShortcutGrabs)
         xcb_ungrab_key(FConnection, code, FRoot, mods);
     FShortcutGrabs.clear();
-    FShortcutPressed = nullptr;
     xcb_flush(FConnection);
 }
 
@@ -512,7 +551,6 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
         FShortcutPortal->Unbind();
     if (key.isEmpty())
         return true;
-    const QString name = key.toString(QKeySequence::NativeText);
     // On a Wayland desktop X sees keys only while a Tintwise window has the focus: the desktop's portal
     // is asked instead, and it may ask the user before it answers.
     if (!CanSampleLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
@@ -525,6 +563,65 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
         FShortcutPortal->Bind(key, std::move(pressed), std::move(refused));
         return true;
     }
+    if (!GrabShortcutKeys(key, why))
+        return false;
+    FShortcutKey = key;
+    FShortcutPressed = std::move(pressed);
+    FShortcutRefused = std::move(refused);
+    ListenForEvents();
+    return true;
+}
+
+void TX11Platform::ListenForEvents()
+{
+    if (FEventNotifier || !QCoreApplication::instance())
+        return;
+    FEventNotifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
+    QObject::connect(FEventNotifier.get(), &QSocketNotifier::activated, [this] { DrainEvents(); });
+    // What xcb read from the socket while it waited for a reply waits in its queue, where the notifier
+    // cannot see it: looked at before the loop sleeps, without a system call.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        FQueuedDrain = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock,
+                                        [this] { DrainEvents(true); });
+}
+
+bool TX11Platform::WatchMotion(std::function<void()> moved)
+{
+    if (FXInputOpcode == 0)
+        return false;
+    const bool watch = bool(moved);
+    FMotion = std::move(moved);
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, watch ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u};
+    xcb_input_xi_select_events(FConnection, FRoot, 1, &mask.head);
+    xcb_flush(FConnection);
+    if (watch)
+        ListenForEvents();
+    return true;
+}
+
+void TX11Platform::RegrabShortcut()
+{
+    // A new keyboard map may put the key on another key code: the grab follows it.
+    if (FShortcutKey.isEmpty())
+        return;
+    ReleaseShortcutKeys();
+    QString why;
+    if (GrabShortcutKeys(FShortcutKey, why))
+        return;
+    qCInfo(lcPlatform).noquote() << "the global pick shortcut is lost after a keyboard map change:" << why;
+    const auto refused = std::move(FShortcutRefused);
+    UngrabShortcut();
+    if (refused)
+        refused(why);
+}
+
+bool TX11Platform::GrabShortcutKeys(const QKeySequence& key, QString& why)
+{
+    const QString name = key.toString(QKeySequence::NativeText);
     const QKeyCombination combination = key[0];
     const std::uint32_t keysym = KeysymOf(int(combination.key()));
     const xcb_setup_t* setup = xcb_get_setup(FConnection);
@@ -573,17 +670,11 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
             std::free(error);
         }
     if (taken) {
-        UngrabShortcut();
+        ReleaseShortcutKeys();
         why = QStringLiteral("The global pick shortcut %1 is already held by another program; choose another "
                              "key in the PickShortcut section of Tintwise.ini.")
                   .arg(name);
         return false;
-    }
-    FShortcutPressed = std::move(pressed);
-    if (!FEventNotifier && QCoreApplication::instance()) {
-        FEventNotifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
-        QObject::connect(FEventNotifier.get(), &QSocketNotifier::activated, [this] { DrainEvents(); });
     }
     return true;
 }

@@ -62,6 +62,10 @@ public:
     // its own windows has the focus.
     bool SetGlobalShortcut(const QKeySequence& key, std::function<void()> pressed,
                            std::function<void(const QString&)> refused, QString& why) override;
+    // XInput 2 raw motion on the root window: every motion of a pointing device, wherever the pointer is
+    // and whatever holds a grab; warps make none. Selected only while watched, so that a moving pointer
+    // wakes nobody twice. False without XInput 2.
+    bool WatchMotion(std::function<void()> moved) override;
     // Qt's own activation state of the window, kept up to date from X focus events: no round trip.
     bool IsForegroundWindow(const QWidget& window) override;
     QString ClipboardText() override;
@@ -69,6 +73,8 @@ public:
     // _NET_WM_NAME and WM_NAME written directly for a Latin-1 caption of a created window; Qt's own
     // path otherwise, and while assistive technology may read the widget's title.
     void SetWindowCaption(QWidget& window, const QString& caption) override;
+    // WM_TRANSIENT_FOR, written or deleted at once.
+    void SetTransientFor(QWidget& window, const QWidget* owner) override;
     // The icon name of the top-level window (_NET_WM_ICON_NAME and WM_ICON_NAME); nothing when unchanged.
     void SetTaskbarTitle(QWidget& window, const QString& title) override;
     // xdg-open with the address as its one argument; no shell.
@@ -85,7 +91,10 @@ private:
     TX11Platform(xcb_connection_t* connection, int screenNumber);
     // Ends live sampling for good, and says why once.
     void StopLiveSampling(const QString& reason);
-    void DrainEvents();
+    // Handles the events that have arrived; `queuedOnly`: those xcb has read already, no system call.
+    void DrainEvents(bool queuedOnly = false);
+    // The socket's reader, made once something waits for events of this connection.
+    void ListenForEvents();
     // Brings a pointer found outside the confining rectangle back inside.
     QPoint Confined(QPoint at);
     // Forgets the query sent ahead: the pointer may have moved since (a warp, a fresher read).
@@ -98,7 +107,12 @@ private:
     // Latin-1 STRING.
     void WriteNames(std::uint32_t window, std::uint32_t utf8Name, std::uint32_t latin1Name,
                     const QString& text);
+    // Releases the key and forgets it.
     void UngrabShortcut();
+    // Releases the key's grabs and keeps it.
+    void ReleaseShortcutKeys();
+    bool GrabShortcutKeys(const QKeySequence& key, QString& why);
+    void RegrabShortcut();
     void CreateBarriers();
     void DestroyBarriers();
     std::uint32_t InternAtom(const char* name);
@@ -137,8 +151,13 @@ private:
 
     // The root key grabs of the global shortcut (key code, modifiers), and what a press runs.
     std::vector<std::pair<std::uint8_t, std::uint16_t>> FShortcutGrabs;
+    std::uint8_t FXInputOpcode = 0; // 0: no XInput 2
+    std::function<void()> FMotion;
+    QKeySequence FShortcutKey;
     std::function<void()> FShortcutPressed;
+    std::function<void(const QString&)> FShortcutRefused;
     std::unique_ptr<QSocketNotifier> FEventNotifier;
+    QMetaObject::Connection FQueuedDrain;
 
     QString FNoLive;
     // Owned by the application object: it lives on the session bus, which goes with the application.

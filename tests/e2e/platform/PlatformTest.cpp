@@ -415,6 +415,40 @@ TEST_F(OnXvfb, X11GlobalShortcutIsAKeyGrabThatOnlyOneProgramHolds)
     EXPECT_TRUE(other->SetGlobalShortcut({}, nullptr, nullptr, why));
 }
 
+TEST_F(OnXvfb, X11GlobalShortcutFollowsItsKeyToANewKeyCode)
+{
+    ASSERT_TRUE(X11);
+    const QString display = Server->Display();
+    // The key code of "k" now, and a code that carries nothing.
+    int from = 0, to = 0;
+    for (const QString& line : twtest::RunWithDisplay(display, "xmodmap", {"-pke"}).split('\n')) {
+        const QStringList words = line.simplified().split(' ');
+        if (words.size() >= 3 && words[0] == QStringLiteral("keycode")) {
+            if (words.size() >= 4 && words[3] == QStringLiteral("k") && from == 0)
+                from = words[1].toInt();
+            if (words.size() == 3 && words[1].toInt() > 200)
+                to = words[1].toInt();
+        }
+    }
+    ASSERT_NE(from, 0);
+    ASSERT_NE(to, 0);
+    int pressed = 0;
+    QString why;
+    ASSERT_TRUE(X11->SetGlobalShortcut(
+        QKeySequence(QStringLiteral("Ctrl+Alt+K")), [&] { ++pressed; }, nullptr, why))
+        << why.toStdString();
+    twtest::RunWithDisplay(display, "xmodmap",
+                           {"-e", QStringLiteral("keycode %1 = k K").arg(to), "-e",
+                            QStringLiteral("keycode %1 =").arg(from)});
+    QTest::qWait(200);
+    twtest::RunWithDisplay(display, "xdotool", {"key", "ctrl+alt+k"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }, 5000));
+    twtest::RunWithDisplay(display, "xmodmap",
+                           {"-e", QStringLiteral("keycode %1 = k K").arg(from), "-e",
+                            QStringLiteral("keycode %1 =").arg(to)});
+    EXPECT_TRUE(X11->SetGlobalShortcut({}, nullptr, nullptr, why));
+}
+
 TEST(X11Create, GivesNothingWhenNoDisplayCanBeOpened)
 {
     EXPECT_EQ(TX11Platform::Create(":9999"), nullptr);

@@ -515,11 +515,9 @@ TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
     EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
 }
 
-// While picking, the main window stays above the overlay and its magnifier and readout follow the
-// pointer as the caption does. Disabled until the program does so: in the first pick after the start
-// they keep what they showed before Ctrl+P (white, an empty magnifier) until the pick ends. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(ProgramTest, DISABLED_WhilePickingTheMainWindowShowsTheHoveredColour)
+// While picking, the main window stays above the full-screen overlay (as its dialog) and its magnifier and
+// readout follow the pointer as the caption does.
+TEST_F(ProgramTest, WhilePickingTheMainWindowShowsTheHoveredColour)
 {
     XBlock block(Block, WindowColour);
     ASSERT_TRUE(block.Shown());

@@ -117,6 +117,42 @@ TEST_F(MainPickTest, ThePointerMovesTheReadoutOverTheImageAndEnterPicks)
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(402, 299));
 }
 
+TEST_F(MainPickTest, WhilePickingTheWindowCountsAsHoldingTheKeysAndStaysAboveTheImage)
+{
+    // The overlay has the focus, but its keys are this window's.
+    TfrmMain& f = Create();
+    CtrlP();
+    Platform.Foreground = false;
+    Tick();
+    EXPECT_EQ(f.lblCtrlH->Caption(),
+              QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
+    EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
+    // A full-screen overlay (no live sampling) is given the main window as its dialog; an X11 session
+    // keeps it above by stacking alone.
+    EXPECT_EQ(Platform.TransientOwner, nullptr);
+    Key(Qt::Key_Escape);
+    Tick();
+    EXPECT_EQ(f.lblCtrlH->Caption(), QStringLiteral("Select the Tintwise window to start grabbing colors"));
+    EXPECT_EQ(f.lblCtrlH->Color(), clMaroon);
+}
+
+TEST_F(MainPickTest, WithoutLiveSamplingTheMainWindowIsTheOverlaysDialogWhileAPickLasts)
+{
+    Platform.LiveSampling = false;
+    Platform.Screens = {QRect(0, 0, 320, 480), QRect(320, 0, 320, 480)};
+    TfrmMain& f = Create();
+    f.move(400, 10);
+    CtrlP();
+    ASSERT_EQ(Pick().State(), TPickMode::TState::Picking);
+    EXPECT_EQ(Platform.TransientOwner, &Overlay(1));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Platform.TransientOwner, nullptr);
+    CtrlP();
+    EXPECT_NE(Platform.TransientOwner, nullptr);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Platform.TransientOwner, nullptr);
+}
+
 TEST_F(MainPickTest, ClicksPickTheExactPixelOrCancel)
 {
     TfrmMain& f = Create();
