@@ -144,6 +144,12 @@ void TfrmMain::CreateControls()
     timTintwise->SetInterval(10);
     timTintwise->OnTimer = [this](QObject*) { timTintwiseTimer(); };
     timTintwise->SetEnabled(true);
+    // Samples come every 10 ms; the window shows them at most once per refresh of its screen.
+    FFrameTimer = new QTimer(this);
+    FFrameTimer->setSingleShot(true);
+    FFrameTimer->setTimerType(Qt::PreciseTimer);
+    connect(FFrameTimer, &QTimer::timeout, this, [this] { PresentFrame(); });
+    pntMagnify->SetPacedPaint(true);
 
     AlignControls();
 }
@@ -531,6 +537,7 @@ void TfrmMain::FormClose()
         return;
     FClosed = true;
     timTintwise->SetEnabled(false);
+    StopResting();
     if (FPaletteRecheck)
         FPaletteRecheck->stop();
     SaveSession();
@@ -561,14 +568,22 @@ void TfrmMain::closeEvent(QCloseEvent* e)
 void TfrmMain::AppMinimize()
 {
     timTintwise->SetEnabled(false);
+    StopResting();
     if (TApplication* app = Application())
         app->SetTitle(QStringLiteral("Tintwise"));
 }
 
-void TfrmMain::AppRestore() { timTintwise->SetEnabled(true); }
+void TfrmMain::AppRestore()
+{
+    StopResting();
+    timTintwise->SetEnabled(true);
+}
 
 void TfrmMain::changeEvent(QEvent* e)
 {
+    // While the loop rests it looks at the focus only every 100 ms: the hint follows the focus at once.
+    if (e->type() == QEvent::ActivationChange)
+        UpdateHint();
     if (e->type() == QEvent::WindowStateChange) {
         const bool minimized = isMinimized();
         if (minimized != FMinimized) {

@@ -4,6 +4,7 @@
 // concern: MainForm.cpp (controls, start-up and close, minimise/restore, status link), MainPanels.cpp,
 // MainKeyboard.cpp, MainSampling.cpp, MainChips.cpp, MainReadout.cpp, MainEntry.cpp, MainPalettes.cpp
 // and MainMixers.cpp.
+#include "app/SamplingPace.h"
 #include "toolkit/Color.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Events.h"
@@ -206,7 +207,19 @@ public:
 
     // ---- sampling loop ----
     void timTintwiseTimer();
-    void SampleCurrentColor();
+    // The line under the chips: whether keys reach the window, or that live sampling is unavailable.
+    void UpdateHint();
+    // True when the magnifier read the screen anew (the pointer moved, or the read was forced).
+    bool SampleCurrentColor();
+    // A new sample to show: at once, or with the frame it falls in when the window showed one less than a
+    // frame ago. Force as UpdateColorReadout's; a forced request in a frame makes that frame's forced.
+    void ShowSample(bool Force);
+    // A device motion or a move of the program's own while the loop rests: sample at once, 10 ms again.
+    void WakeSampling();
+    // The loop's clock; tests replace it.
+    std::function<TSamplingPace::TTime()> Clock = [] { return TSamplingPace::TClock::now(); };
+    const TSamplingPace& Pace() const { return FPace; }
+    QTimer* FrameTimer() const { return FFrameTimer; }
     bool IsOwnWindowActive();
 
     // ---- pick from a still image of the screen (Ctrl+P, cmdPick) ----
@@ -415,6 +428,17 @@ private:
     struct TReadoutHold : QScopedValueRollback<int> {
         explicit TReadoutHold(int& Held) : QScopedValueRollback<int>(Held, Held + 1) {}
     };
+
+    // Shows the latest sample (the frame is due).
+    void PresentFrame();
+    // The next tick after `Interval`; the device-motion watch follows the pace's rest.
+    void SetTickInterval(std::chrono::milliseconds Interval);
+    // Ticking at the full rate from now, with no device-motion watch.
+    void StopResting();
+    TSamplingPace FPace;
+    QTimer* FFrameTimer = nullptr;
+    bool FFrameForced = false;
+    bool FWatchingMotion = false;
 
     TPlatform& FPlatform;
     // What the magnifier reads: the live screen, or the still image of a pick.

@@ -64,6 +64,7 @@ void TfrmMain::HandleDialogKey(std::uint16_t Key, TShiftState Shift)
     case VK_DOWN: FPlatform.SetCursorPos(QPoint(p.x(), p.y() + 1)); break;
     default: return;
     }
+    WakeSampling();
     if (Shift & ssAlt)
         return;
     // The focus moves to the next (right, down) or previous (left, up) sibling of the focused control,

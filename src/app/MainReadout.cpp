@@ -34,6 +34,8 @@ bool TfrmMain::ReadoutStillShown() const
 
 void TfrmMain::UpdateColorReadout(bool Force)
 {
+    // The magnifier's latest capture shows with whatever readout shows.
+    pntMagnify->ShowSample();
     // 1. A grabbed chip keeps what the last forced readout showed.
     if (CurrentChip->Tag() != 0 && !Force)
         return;

@@ -1,13 +1,19 @@
-// The 10 ms heartbeat: sample the colour under the pointer (or pin the grabbed chip's), refresh the
-// readout, and tell the user whether the window receives its keys.
+// The heartbeat: every 10 ms while the pointer moves (every 100 ms once it rests), sample the colour under
+// the pointer (or pin the grabbed chip's), show it at the screen's pace, and tell the user whether the
+// window receives its keys.
 #include "app/MainForm.h"
 
 #include "app/PickMode.h"
 #include "magnifier/Magnifier.h"
 #include "platform/Platform.h"
 #include "toolkit/Label.h"
+#include "toolkit/Log.h"
 #include "toolkit/StaticText.h"
 #include "toolkit/Timer.h"
+
+#include <QScreen>
+#include <QTimer>
+#include <utility>
 
 namespace tw {
 
@@ -15,15 +21,86 @@ void TfrmMain::timTintwiseTimer()
 {
     // Off while the tick runs, on again afterwards: the next tick comes one interval after this one ended.
     timTintwise->SetEnabled(false);
-    SampleCurrentColor();
-    UpdateColorReadout(false);
+    const bool sampled = SampleCurrentColor();
+    if (sampled || !ReadoutStillShown())
+        ShowSample(false);
+    const bool rested = FPace.Resting();
+    SetTickInterval(FPace.Ticked(Clock(), sampled));
+    if (rested && !FPace.Resting())
+        qCDebug(lcSampling) << "woken by the slow poll: the pointer moved without a device motion";
     timTintwise->SetEnabled(true);
+    UpdateHint();
+}
+
+void TfrmMain::ShowSample(bool Force)
+{
+    FFrameForced = FFrameForced || Force;
+    // A frame already due shows this sample too.
+    if (FFrameTimer->isActive())
+        return;
+    if (const auto wait = FPace.FrameFor(Clock()))
+        FFrameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(*wait));
+    else
+        PresentFrame();
+}
+
+void TfrmMain::PresentFrame()
+{
+    FFrameTimer->stop();
+    if (const QScreen* s = screen())
+        FPace.SetRefreshRate(s->refreshRate());
+    FPace.Shown(Clock());
+    UpdateColorReadout(std::exchange(FFrameForced, false));
+}
+
+void TfrmMain::SetTickInterval(std::chrono::milliseconds Interval)
+{
+    timTintwise->SetInterval(int(Interval.count()));
+    const bool rest = FPace.Resting();
+    if (rest == FWatchingMotion)
+        return;
+    FWatchingMotion = rest;
+    if (!rest) {
+        FPlatform.WatchMotion(nullptr);
+        return;
+    }
+    qCDebug(lcSampling) << "resting: the pointer stood still for" << TSamplingPace::RestAfter.count() << "ms";
+    // Without a watch nothing would wake the loop at once: it keeps the full rate.
+    if (!FPlatform.WatchMotion([this] {
+            qCDebug(lcSampling) << "woken by device motion";
+            WakeSampling();
+        })) {
+        FPace.SetCanRest(false);
+        FWatchingMotion = false;
+        timTintwise->SetInterval(int(TSamplingPace::TickInterval.count()));
+    }
+}
+
+void TfrmMain::StopResting()
+{
+    FPace.Wake(Clock());
+    SetTickInterval(TSamplingPace::TickInterval);
+}
+
+void TfrmMain::WakeSampling()
+{
+    if (!FPace.Resting())
+        return;
+    StopResting();
+    // A tick now, unless the loop is off (minimised, closed).
+    if (timTintwise->Enabled())
+        timTintwiseTimer();
+}
+
+void TfrmMain::UpdateHint()
+{
     if (!FPlatform.CanSampleLive()) {
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
         lblCtrlH->SetCaption(
             QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));
-    } else if (IsOwnWindowActive()) {
+    } else if (IsOwnWindowActive() || FPick->State() != TPickMode::TState::Idle) {
+        // A pick's overlay holds the keys for this window.
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
         lblCtrlH->SetCaption(QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
@@ -39,13 +116,16 @@ bool TfrmMain::SamplesScreen()
     return FPlatform.CanSampleLive() || FPick->State() == TPickMode::TState::Picking;
 }
 
-void TfrmMain::SampleCurrentColor()
+bool TfrmMain::SampleCurrentColor()
 {
     // Where the screen cannot be read, a live chip keeps the colour it has (the last pick's).
-    if (CurrentChip->Tag() != 0 || !SamplesScreen())
+    if (CurrentChip->Tag() != 0 || !SamplesScreen()) {
         pntMagnify->SetCurColor(CurrentChip->Color());
-    else
-        pntMagnify->pickColor(false);
+        return false;
+    }
+    const std::uint64_t before = pntMagnify->Samples();
+    pntMagnify->pickColor(false);
+    return pntMagnify->Samples() != before;
 }
 
 void TfrmMain::StartPick() { FPick->Start(); }

@@ -139,9 +139,21 @@ TColor TMagnifier::pickColor(bool Force)
         FLastY = cursor.y();
         const int halfW = width() / 2, halfH = height() / 2;
         CaptureRect(QRect(FLastX - halfW, FLastY - halfH, 2 * halfW, 2 * halfH));
-        update();
+        ++FSamples;
+        if (FPaced && !Force)
+            FUnshown = true;
+        else
+            update();
     }
     return FCurColor;
+}
+
+void TMagnifier::ShowSample()
+{
+    if (!FUnshown)
+        return;
+    FUnshown = false;
+    update();
 }
 
 bool TMagnifier::CaptureRect(const QRect& R)
@@ -239,6 +251,7 @@ void TMagnifier::DrawGridAndHiLite()
 
 void TMagnifier::paintEvent(QPaintEvent*)
 {
+    FUnshown = false;
     if (OnPaint)
         OnPaint(this);
     DrawGridAndHiLite();

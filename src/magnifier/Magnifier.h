@@ -54,6 +54,13 @@ public:
 
     // Captures round the cursor if it moved since the last capture or Force is set; returns CurColor.
     TColor pickColor(bool Force);
+    // Paced: a capture that was not forced waits for ShowSample before it repaints, so that a caller
+    // sampling faster than the screen refreshes paints once a frame. Off by default.
+    void SetPacedPaint(bool Value) { FPaced = Value; }
+    // Repaints when a capture has not been shown yet.
+    void ShowSample();
+    // Captures so far (tried or made): a changed count tells a caller that pickColor read anew.
+    std::uint64_t Samples() const { return FSamples; }
     // Writes the view, as last drawn, as a Windows bitmap (24 bits a pixel). Throws std::runtime_error.
     void SaveToFile(const QString& FileName);
 
@@ -94,6 +101,9 @@ private:
     int FCellsX = 0;
     int FCellsY = 0;
     bool FMagnifySet = false;
+    bool FPaced = false;
+    bool FUnshown = false;
+    std::uint64_t FSamples = 0;
     // The colour was sampled while the view had no room, so the view shows an older block.
     bool FViewStale = false;
     bool FShowHiLite = false;

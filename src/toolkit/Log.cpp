@@ -6,5 +6,6 @@ namespace tw {
 Q_LOGGING_CATEGORY(lcPlatform, "tintwise.platform", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcFiles, "tintwise.files", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcPortal, "tintwise.portal", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcSampling, "tintwise.sampling", QtCriticalMsg)
 
 } // namespace tw

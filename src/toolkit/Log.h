@@ -9,5 +9,7 @@ namespace tw {
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 Q_DECLARE_LOGGING_CATEGORY(lcFiles)
 Q_DECLARE_LOGGING_CATEGORY(lcPortal)
+// When the sampling loop rests and what wakes it.
+Q_DECLARE_LOGGING_CATEGORY(lcSampling)
 
 } // namespace tw

@@ -76,6 +76,8 @@ protected:
     QProcess Program;
     QString Window; // X id of the main window, in decimal
     QProcessEnvironment ExtraEnv; // given to the program on top of the test's own
+    bool KeepErrors = false;      // the program's standard error is read by the test, not shown
+    QString Errors;
 
     void SetUp() override
     {
@@ -121,7 +123,8 @@ protected:
         env.remove(QStringLiteral("XDG_SESSION_TYPE"));
         env.insert(ExtraEnv);
         Program.setProcessEnvironment(env);
-        Program.setProcessChannelMode(QProcess::ForwardedChannels);
+        Program.setProcessChannelMode(KeepErrors ? QProcess::ForwardedOutputChannel
+                                                 : QProcess::ForwardedChannels);
         Program.start(Folder.filePath(QStringLiteral("Tintwise")), {});
         ASSERT_TRUE(Program.waitForStarted());
         QElapsedTimer t;
@@ -133,6 +136,18 @@ protected:
         ASSERT_FALSE(Window.isEmpty()) << "the window did not appear";
         // No window manager here: give our window the keyboard as a click would.
         Xdo({"windowfocus", "--sync", Window});
+    }
+
+    // Waits until the program's standard error holds `text` `times` times; how many times it does.
+    int WaitForErrors(const QString& text, int times, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        do {
+            Program.waitForReadyRead(50);
+            Errors += QString::fromLocal8Bit(Program.readAllStandardError());
+        } while (Errors.count(text) < times && t.elapsed() < ms);
+        return int(Errors.count(text));
     }
 
     // Waits until the window caption reads `caption`; returns the last caption seen.
@@ -810,6 +825,34 @@ TEST(ProgramCommandLine, HelpVersionAndRefusals)
         EXPECT_TRUE(out.contains(QLatin1String(c.says))) << out.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("X display"))) << out.toStdString();
     }
+}
+
+TEST_F(ProgramTest, AtRestADeviceMotionWakesTheLoopAndAWarpIsFoundByTheSlowPoll)
+{
+    Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    XClient x(Server.Display());
+    x.Block(600, 300, 100, 100, 0x1E90FF);
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    ExtraEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tintwise.sampling.debug=true"));
+    KeepErrors = true;
+    Start();
+    const QString resting = QStringLiteral("resting"), motion = QStringLiteral("woken by device motion"),
+                  poll = QStringLiteral("woken by the slow poll");
+    Xdo({"mousemove", "--sync", "650", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    ASSERT_EQ(WaitForErrors(resting, 1), 1);
+    // A device motion (XTest, as a mouse gives) wakes the loop through its raw event.
+    Xdo({"mousemove_relative", "--sync", "100", "0"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+    EXPECT_EQ(WaitForErrors(motion, 1), 1);
+    EXPECT_EQ(Errors.count(poll), 0);
+    // A warp makes no device motion: the slow poll finds it.
+    ASSERT_EQ(WaitForErrors(resting, 2), 2);
+    Xdo({"mousemove", "--sync", "650", "350"});
+    EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
+    EXPECT_EQ(WaitForErrors(poll, 1), 1);
+    EXPECT_EQ(Errors.count(motion), 1);
 }
 
 } // namespace twtest

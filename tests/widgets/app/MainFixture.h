@@ -91,6 +91,9 @@ protected:
         if (!QFile::exists(Dir.filePath(QStringLiteral("Tintwise.ini"))))
             WriteFile(QStringLiteral("Tintwise.ini"), "[Options]\r\nHeight=639\r\n");
         Form = std::make_unique<tw::TfrmMain>(Platform, Dir.path());
+        // Every read of the clock comes a frame after the last, so that each tick and each move of a pick
+        // shows at once. Tests of the loop's pace set a clock of their own.
+        Form->Clock = [t = tw::TSamplingPace::TTime()]() mutable { return t += std::chrono::milliseconds(20); };
         Form->MessageDialog = [this](const QString& text) { Messages << text; };
         Form->show();
         QCoreApplication::processEvents();

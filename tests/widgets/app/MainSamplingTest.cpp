@@ -228,3 +228,142 @@ TEST_F(MainFormTest, ATickPaintsOnlyTheControlsWhoseValueChangedAndNothingBeneat
 }
 
 } // namespace twtest
+
+namespace twtest {
+
+// The loop's pace on a clock the test moves by hand.
+class MainPaceTest : public MainFormTest {
+protected:
+    TSamplingPace::TTime Now{};
+    TfrmMain& CreatePaced()
+    {
+        TfrmMain& f = Create();
+        f.Clock = [this] { return Now; };
+        return f;
+    }
+    // A tick `ms` after the last.
+    void TickAfter(int ms)
+    {
+        Now += std::chrono::milliseconds(ms);
+        Form->timTintwiseTimer();
+    }
+    // Still ticks 10 ms apart until the loop rests; false when it never does.
+    bool RestByStillTicks()
+    {
+        for (int i = 0; i < 300; ++i) {
+            TickAfter(10);
+            if (Form->timTintwise->Interval() == 100)
+                return true;
+        }
+        return false;
+    }
+    QString CaptionAt(int x, int y) { return QStringLiteral("Tintwise - ") + HexOf(ScreenColorAt(x, y)); }
+};
+
+TEST_F(MainPaceTest, AtMostOnePaintAFrameHoweverManySamplesAndTheFrameShowsTheLatest)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(100);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (QWidget* w : std::initializer_list<QWidget*>{f.pntMagnify, f.txtRGB, f.txtDecR})
+        w->installEventFilter(&counter);
+    const int captures = Platform.Captures;
+    // Five samples inside one 60 Hz frame: each one is taken, none is shown yet.
+    for (int i = 1; i <= 5; ++i) {
+        Platform.Cursor = {10 + i, 10};
+        TickAfter(2);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Platform.Captures, captures + 5);
+    EXPECT_EQ(counter.Total(), 0);
+    EXPECT_EQ(f.Caption(), CaptionAt(10, 10));
+    ASSERT_TRUE(f.FrameTimer()->isActive());
+    // The frame comes once: with the last sample, one paint of each control that changed.
+    Now += std::chrono::milliseconds(7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.FrameTimer()->isActive(); }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Caption(), CaptionAt(15, 10));
+    EXPECT_EQ(f.txtDecR->Text(), QString::number(15));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.pntMagnify, f.txtRGB, f.txtDecR})
+        EXPECT_EQ(counter.Paints[w], 1) << w->metaObject()->className();
+    // A sample a whole frame after the last shown one shows at once.
+    Platform.Cursor = {40, 10};
+    TickAfter(20);
+    EXPECT_EQ(f.Caption(), CaptionAt(40, 10));
+    EXPECT_FALSE(f.FrameTimer()->isActive());
+}
+
+TEST_F(MainPaceTest, AForcedReadoutInsideAFrameIsNotHeldBack)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(100);
+    Platform.Cursor = {20, 10};
+    TickAfter(2);
+    ASSERT_TRUE(f.FrameTimer()->isActive());
+    // F2: a command forces the readout at once, with the latest sample.
+    QTest::keyClick(f.txtColor[0], Qt::Key_F2);
+    EXPECT_EQ(f.CurrentChip, f.txtColor[1]);
+    EXPECT_EQ(f.Caption(), CaptionAt(20, 10));
+}
+
+TEST_F(MainPaceTest, TheLoopRestsAfterAStillSecondAndADeviceMotionWakesItAtOnce)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(10);
+    EXPECT_EQ(f.timTintwise->Interval(), 10);
+    EXPECT_FALSE(Platform.MotionWatch);
+    ASSERT_TRUE(RestByStillTicks());
+    EXPECT_GE(Now - TSamplingPace::TTime{}, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(Platform.MotionWatch);
+    // A device motion: the pointer is read and shown at once, and the loop ticks every 10 ms again.
+    Platform.Cursor = {30, 10};
+    Now += std::chrono::milliseconds(40);
+    const std::function<void()> moved = Platform.MotionWatch;
+    moved();
+    EXPECT_EQ(f.Caption(), CaptionAt(30, 10));
+    EXPECT_EQ(f.timTintwise->Interval(), 10);
+    EXPECT_FALSE(Platform.MotionWatch);
+    // The program's own nudge wakes it too.
+    ASSERT_TRUE(RestByStillTicks());
+    f.txtColor[0]->setFocus();
+    QTest::keyClick(f.txtColor[0], Qt::Key_Right);
+    EXPECT_EQ(f.timTintwise->Interval(), 10);
+    EXPECT_EQ(f.Caption(), CaptionAt(31, 10));
+}
+
+TEST_F(MainPaceTest, AWarpWhileRestingIsCaughtByTheSlowPoll)
+{
+    TfrmMain& f = CreatePaced();
+    ASSERT_TRUE(RestByStillTicks());
+    // Another program warps the pointer: no device motion, so the next slow tick finds it.
+    Platform.Cursor = {50, 20};
+    TickAfter(100);
+    EXPECT_EQ(f.Caption(), CaptionAt(50, 20));
+    EXPECT_EQ(f.timTintwise->Interval(), 10);
+    EXPECT_FALSE(Platform.MotionWatch);
+}
+
+TEST_F(MainPaceTest, RestingTheHintFollowsTheFocusAndWithoutAMotionWatchTheLoopNeverRests)
+{
+    TfrmMain& f = CreatePaced();
+    ASSERT_TRUE(RestByStillTicks());
+    Platform.Foreground = false;
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&f, &change);
+    EXPECT_EQ(f.lblCtrlH->Color(), clMaroon);
+    Platform.Foreground = true;
+    QCoreApplication::sendEvent(&f, &change);
+    EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
+
+    Platform.CanWatchMotion = false;
+    Platform.Cursor += QPoint(1, 0);
+    TickAfter(100);
+    EXPECT_FALSE(RestByStillTicks());
+    EXPECT_EQ(f.timTintwise->Interval(), 10);
+}
+
+} // namespace twtest
