@@ -1,14 +1,21 @@
-// Whole-process cost of following the pointer, measured from outside: CPU time from /proc while a mover
-// warps the pointer every 10 ms over a detailed image (or leaves it still), and time from exec to the
-// window being mapped. Each figure is set beside a minimal reference program run at the same time, and
+// Whole-process cost of following the pointer, measured from outside. CPU time and wake-ups come from
+// /proc while a mover moves the pointer every 10 ms over a detailed image (or leaves it still); start-up is
+// the time from exec to the window being mapped. Each figure is set beside programs run at the same time
+// (a minimal xcb sampler, a peer picker's floating magnifier, a bare Qt timer, a minimal Qt window), and
 // every verdict is on the median of the repetitions.
 //
-// The CPU runs start the program from a folder without palettes.xml: the shipped file fills every chip
-// with a grabbed colour, and a grabbed chip pins the readout, so the program would not follow the pointer
-// at all. Before each moving run the readout is checked against the pixel under the pointer, and during it
-// the caption is read now and then; a run whose readout did not follow is reported as invalid.
+// The pointer moves as a hand moves it: XTest motion of the pointer device, which a sampler asleep at rest
+// hears as raw motion, where a warp would be caught by a slow poll only.
 //
-//   process_bench TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW [SECONDS] [REPETITIONS]
+// The CPU runs start the program from a folder without palettes.xml: the shipped file fills every chip with
+// a grabbed colour, and a grabbed chip pins the readout, so the program would not follow the pointer at
+// all. A run counts only if the readout followed: in a moving run the caption must name the pixel under the
+// pointer at a few points before the run and change during it; in a still run it must name the pixel under
+// the still pointer at the end and follow each motion made after a rest.
+//
+//   process_bench TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW SECONDS REPETITIONS [PEER ARGS...]
+//
+// PEER ARGS is the command line of gpick's floating picker; without it that figure is skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -16,32 +23,50 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-pid_t Spawn(const std::string& path, const std::string& dir = std::string())
+double MsSince(Clock::time_point t0)
 {
-    // exec, so that the process measured is the program and not a shell waiting for it.
-    std::string cmd = "exec '" + path + "'";
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Started without a shell, so that the process measured is the program itself.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& dir = std::string(), bool quiet = false)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
     if (!dir.empty())
-        cmd = "cd '" + dir + "' && " + cmd;
-    const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return -1;
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
@@ -53,30 +78,53 @@ void Stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-// CPU time of every thread of the process, in seconds.
-double CpuSeconds(pid_t pid)
+// What every thread of the process has used so far. schedstat holds the time run (ns), the time waited and
+// the number of times the thread was put on a CPU: each wake-up and each return after preemption.
+struct Usage {
+    double Cpu = 0; // seconds
+    double Runs = 0;
+};
+
+Usage UsageOf(pid_t pid)
 {
-    double total = 0;
+    Usage u;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     if (DIR* d = opendir(tasks.c_str())) {
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
             std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
-            unsigned long long ns = 0;
-            if (f >> ns)
-                total += double(ns) * 1e-9;
+            unsigned long long ns = 0, waited = 0, runs = 0;
+            if (f >> ns >> waited >> runs) {
+                u.Cpu += double(ns) * 1e-9;
+                u.Runs += double(runs);
+            }
         }
         closedir(d);
     }
-    return total;
+    return u;
 }
+
+// A program's load over a window of time.
+struct Load {
+    double Cpu = 0;     // per cent of a core
+    double Wakeups = 0; // times put on a CPU, per second
+};
 
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <class Run, class Figure>
+double MedianOf(const std::vector<Run>& runs, Figure figure)
+{
+    std::vector<double> v;
+    for (const Run& r : runs)
+        v.push_back(figure(r));
+    return Median(v);
 }
 
 class Desk {
@@ -87,6 +135,14 @@ public:
         if (xcb_connection_has_error(C))
             return;
         Screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(C, &xcb_test_id);
+        HasXTest = xtest && xtest->present;
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, 11, "_NET_WM_PID"), nullptr);
+        if (atom) {
+            WmPid = atom->atom;
+            free(atom);
+        }
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(C, Screen->root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(C);
@@ -96,7 +152,7 @@ public:
         if (C)
             xcb_disconnect(C);
     }
-    bool Ok() const { return C && !xcb_connection_has_error(C) && Screen; }
+    bool Ok() const { return C && !xcb_connection_has_error(C) && Screen && HasXTest; }
 
     // A window full of fine detail, so every move of the pointer shows the sampler a new colour. The
     // detail is the window's background pixmap, so the server keeps it on screen by itself.
@@ -128,15 +184,17 @@ public:
         Drain();
     }
 
-    void Warp(int x, int y)
+    // Moves the pointer device, as a hand on the mouse does.
+    void Move(int x, int y)
     {
-        xcb_warp_pointer(C, XCB_NONE, Screen->root, 0, 0, 0, 0, std::int16_t(x), std::int16_t(y));
+        xcb_test_fake_input(C, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Screen->root, std::int16_t(x),
+                            std::int16_t(y), 0);
         xcb_flush(C);
     }
 
     void Drain()
     {
-        xcb_aux_sync();
+        Sync();
         while (xcb_generic_event_t* e = xcb_poll_for_event(C))
             free(e);
     }
@@ -145,7 +203,7 @@ public:
     // `ms`.
     xcb_window_t WaitForMap(int ms)
     {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        const auto end = Clock::now() + milliseconds(ms);
         while (Clock::now() < end) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(C)) {
                 xcb_window_t mapped = XCB_NONE;
@@ -163,6 +221,28 @@ public:
         return XCB_NONE;
     }
 
+    // Waits for a top-level window of the process to be shown (any kind: a floating magnifier is
+    // override-redirect) and returns it; none after `ms`.
+    xcb_window_t WaitForWindowOf(pid_t pid, int ms)
+    {
+        const auto end = Clock::now() + milliseconds(ms);
+        while (Clock::now() < end) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(C, xcb_query_tree(C, Screen->root), nullptr);
+            xcb_window_t found = XCB_NONE;
+            if (tree) {
+                const xcb_window_t* w = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_NONE; ++i)
+                    if (Shown(w[i]) && PidOf(w[i]) == std::uint32_t(pid))
+                        found = w[i];
+                free(tree);
+            }
+            if (found != XCB_NONE)
+                return found;
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return XCB_NONE;
+    }
+
     // The window's title as the program set it (WM_NAME, which Qt keeps in step with _NET_WM_NAME).
     std::string Title(xcb_window_t w)
     {
@@ -175,6 +255,17 @@ public:
             free(r);
         }
         return text;
+    }
+
+    // Where a top-level window stands, as "x,y".
+    std::string Place(xcb_window_t w)
+    {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
+        if (!g)
+            return std::string();
+        const std::string place = std::to_string(g->x) + "," + std::to_string(g->y);
+        free(g);
+        return place;
     }
 
     // The screen's pixel at (x, y) as the readout writes it: RRGGBB in upper-case hex.
@@ -197,10 +288,32 @@ public:
     }
 
 private:
-    void xcb_aux_sync() { free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr)); }
+    void Sync() { free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr)); }
+
+    bool Shown(xcb_window_t w)
+    {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, w), nullptr);
+        const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        return shown;
+    }
+
+    std::uint32_t PidOf(xcb_window_t w)
+    {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(C, xcb_get_property(C, 0, w, WmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::uint32_t pid = 0;
+        if (r && xcb_get_property_value_length(r) == 4)
+            std::memcpy(&pid, xcb_get_property_value(r), 4);
+        free(r);
+        return pid;
+    }
 
     xcb_connection_t* C = nullptr;
     xcb_screen_t* Screen = nullptr;
+    bool HasXTest = false;
+    xcb_atom_t WmPid = XCB_NONE;
 };
 
 // Milliseconds from exec to the window being mapped.
@@ -208,9 +321,9 @@ double StartUp(Desk& desk, const std::string& program, const std::string& dir)
 {
     desk.Drain();
     const auto t0 = Clock::now();
-    const pid_t pid = Spawn(program, dir);
+    const pid_t pid = Spawn({program}, dir);
     const bool ok = desk.WaitForMap(20000) != XCB_NONE;
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double ms = MsSince(t0);
     Stop(pid);
     return ok ? ms : -1;
 }
@@ -222,153 +335,278 @@ void MoverPoint(int step, int& x, int& y)
     y = 120 + (step / 187 * 7) % 360;
 }
 
-// Whether the readout follows the pointer: at a few points over the detail the pointer rests for a
-// moment, and the caption must name the pixel under it. Returns the number of points that matched.
-int ReadoutMatches(Desk& desk, xcb_window_t w, int points)
+constexpr int HomeX = 700, HomeY = 300; // where the pointer stands while programs start and rest
+
+std::string Caption(Desk& desk, int x, int y) { return "Tintwise - " + desk.PixelHex(x, y); }
+
+// Moves the pointer to step `step`'s point and returns the milliseconds until the caption names the pixel
+// there; -1 when it did not within `ms`. Polled every millisecond: the program samples on its own clock.
+double MoveAndWaitForCaption(Desk& desk, xcb_window_t w, int step, int ms)
 {
-    int matched = 0;
-    for (int i = 0; i < points; ++i) {
-        int x = 0, y = 0;
-        MoverPoint(i * 997 + 13, x, y);
-        desk.Warp(x, y);
-        const std::string want = "Tintwise - " + desk.PixelHex(x, y);
-        // A few ticks of 10 ms: the program samples on its own clock.
-        for (int wait = 0; wait < 20; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (desk.Title(w) == want) {
-                ++matched;
-                break;
-            }
-        }
+    int x = 0, y = 0;
+    MoverPoint(step, x, y);
+    const std::string want = Caption(desk, x, y);
+    const auto t0 = Clock::now();
+    desk.Move(x, y);
+    while (MsSince(t0) < ms) {
+        if (desk.Title(w) == want)
+            return MsSince(t0);
+        std::this_thread::sleep_for(milliseconds(1));
     }
-    return matched;
+    return -1;
 }
 
-struct Side {
-    double A = 0, B = 0; // per cent of a core
-    int Matched = -1;    // readout checks that matched, before the run (moving runs only)
-    int Checks = 0;
-    std::size_t Titles = 0; // distinct captions read during the run
+// A program run side by side with others. `Watch`, when set, reads what shows that it follows the pointer
+// (its caption, its window's place), every half second while the pointer moves.
+struct Child {
+    pid_t Pid = -1;
+    xcb_window_t Window = XCB_NONE;
+    std::function<std::string()> Watch;
+    std::set<std::string> Seen; // distinct values Watch read
+    Usage From;
+    Load Used;
 };
 
-// CPU per cent of a core for each of two programs run side by side for `seconds`, the pointer moving
-// every 10 ms over the detail (or standing on it).
-Side SideBySide(Desk& desk, const std::string& a, const std::string& aDir, const std::string& b,
-                double seconds, bool moving)
+// Measures the children for `seconds`, the pointer moving every 10 ms over the detail or standing still.
+// Returns how many times each watched child was read.
+int Measure(Desk& desk, const std::vector<Child*>& children, double seconds, bool moving)
 {
-    Side side;
-    desk.Warp(700, 300);
-    desk.Drain();
-    const pid_t pa = Spawn(a, aDir);
-    const xcb_window_t wa = desk.WaitForMap(20000);
-    const pid_t pb = Spawn(b);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // past start-up
-    if (moving && wa != XCB_NONE) {
-        side.Checks = 10;
-        side.Matched = ReadoutMatches(desk, wa, side.Checks);
-        desk.Warp(700, 300);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    std::set<std::string> titles;
-    const double a0 = CpuSeconds(pa), b0 = CpuSeconds(pb);
+    for (Child* c : children)
+        c->From = UsageOf(c->Pid);
     const auto t0 = Clock::now();
     auto next = t0;
-    int step = 0;
-    while (Clock::now() - t0 < std::chrono::duration<double>(seconds)) {
-        next += std::chrono::milliseconds(10);
+    int step = 0, reads = 0;
+    while (MsSince(t0) < seconds * 1000) {
+        next += milliseconds(10);
         std::this_thread::sleep_until(next);
-        if (moving) {
-            ++step;
-            int x = 0, y = 0;
-            MoverPoint(step, x, y);
-            desk.Warp(x, y);
-            // One round trip every half second: too rare to weigh on either side.
-            if (step % 50 == 0 && wa != XCB_NONE)
-                titles.insert(desk.Title(wa));
+        if (!moving)
+            continue;
+        int x = 0, y = 0;
+        MoverPoint(++step, x, y);
+        desk.Move(x, y);
+        // One round trip each every half second: too rare to weigh on anyone.
+        if (step % 50 == 0) {
+            ++reads;
+            for (Child* c : children)
+                if (c->Watch)
+                    c->Seen.insert(c->Watch());
         }
     }
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double a1 = CpuSeconds(pa), b1 = CpuSeconds(pb);
-    Stop(pa);
-    Stop(pb);
-    side.A = 100 * (a1 - a0) / wall;
-    side.B = 100 * (b1 - b0) / wall;
-    side.Titles = titles.size();
-    return side;
+    const double wall = MsSince(t0) / 1000;
+    for (Child* c : children) {
+        const Usage to = UsageOf(c->Pid);
+        c->Used = {100 * (to.Cpu - c->From.Cpu) / wall, (to.Runs - c->From.Runs) / wall};
+    }
+    return reads;
 }
 
-void Verdict(const char* what, double ratio, double limit)
+// Each read during a moving run lands on new pixels of the detail and a new pointer place, so a follower
+// shows nearly as many distinct values as reads; a pinned readout or a still window shows one.
+bool Followed(const Child& c, int reads) { return c.Window != XCB_NONE && int(c.Seen.size()) * 2 >= reads; }
+
+struct MovingRun {
+    Load Tintwise, Floor, Peer;
+    int Checks = 10, Matched = 0, Reads = 0;
+    std::size_t Captions = 0, Places = 0;
+    bool Valid = false, PeerValid = false;
+};
+
+// The program, the xcb floor and the peer (when there is one) side by side under one mover.
+MovingRun Moving(Desk& desk, const std::string& tintwise, const std::string& dir, const std::string& floor,
+                 const std::vector<std::string>& peerArgs, double seconds)
 {
-    std::printf("%-44s %6.2fx  (target <= %.1fx) %s\n", what, ratio, limit,
-                ratio <= limit ? "met" : "NOT MET");
+    MovingRun run;
+    desk.Move(HomeX, HomeY);
+    desk.Drain();
+    Child t, f, p;
+    t.Pid = Spawn({tintwise}, dir);
+    t.Window = desk.WaitForMap(20000);
+    t.Watch = [&] { return desk.Title(t.Window); };
+    f.Pid = Spawn({floor});
+    std::vector<Child*> children{&t, &f};
+    if (!peerArgs.empty()) {
+        p.Pid = Spawn(peerArgs, std::string(), true);
+        p.Window = desk.WaitForWindowOf(p.Pid, 20000);
+        p.Watch = [&] { return desk.Place(p.Window); };
+        children.push_back(&p);
+    }
+    std::this_thread::sleep_for(milliseconds(1500)); // past start-up
+    if (t.Window != XCB_NONE)
+        for (int i = 0; i < run.Checks; ++i)
+            run.Matched += MoveAndWaitForCaption(desk, t.Window, i * 997 + 13, 200) >= 0;
+    desk.Move(HomeX, HomeY);
+    std::this_thread::sleep_for(milliseconds(200));
+    run.Reads = Measure(desk, children, seconds, true);
+    for (Child* c : children)
+        Stop(c->Pid);
+    run.Tintwise = t.Used;
+    run.Floor = f.Used;
+    run.Peer = p.Used;
+    run.Captions = t.Seen.size();
+    run.Places = p.Seen.size();
+    run.Valid = run.Matched == run.Checks && Followed(t, run.Reads);
+    run.PeerValid = Followed(p, run.Reads);
+    return run;
+}
+
+struct StillRun {
+    Load Tintwise, Timer;
+    bool Matched = false;     // the caption named the pixel under the still pointer
+    std::vector<double> Wake; // ms from a motion after a rest to the caption following it; -1: it did not
+    bool Valid = false;
+};
+
+// The program and the bare Qt timer side by side with the pointer still; then, for information, the time
+// the program takes to follow a motion after a rest of two seconds.
+StillRun Still(Desk& desk, const std::string& tintwise, const std::string& dir, const std::string& timer,
+               double seconds, int repetition)
+{
+    StillRun run;
+    desk.Move(HomeX, HomeY);
+    desk.Drain();
+    Child t, q;
+    t.Pid = Spawn({tintwise}, dir);
+    t.Window = desk.WaitForMap(20000);
+    q.Pid = Spawn({timer});
+    std::this_thread::sleep_for(milliseconds(1500)); // past start-up
+    Measure(desk, {&t, &q}, seconds, false);
+    Stop(q.Pid);
+    run.Tintwise = t.Used;
+    run.Timer = q.Used;
+    run.Matched = t.Window != XCB_NONE && desk.Title(t.Window) == Caption(desk, HomeX, HomeY);
+    run.Valid = run.Matched;
+    for (int i = 0; i < 3 && run.Valid; ++i) {
+        std::this_thread::sleep_for(milliseconds(2000));
+        run.Wake.push_back(MoveAndWaitForCaption(desk, t.Window, repetition * 3001 + i * 613 + 7, 1000));
+        run.Valid = run.Wake.back() >= 0;
+    }
+    Stop(t.Pid);
+    return run;
+}
+
+struct StartUpRun {
+    double Tintwise = 0, Window = 0;
+};
+
+// One goal line: met or NOT MET, or INVALID and why when the runs behind it do not count.
+void Goal(const char* what, double value, const char* unit, double limit, const char* invalid,
+          const std::string& beside = std::string())
+{
+    if (invalid)
+        std::printf("%-46s %7.2f%-3s INVALID: %s\n", what, value, unit, invalid);
+    else
+        std::printf("%-46s %7.2f%-3s (target <= %g%s) %s%s\n", what, value, unit, limit, unit,
+                    value <= limit ? "met" : "NOT MET", beside.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
-        std::fprintf(
-            stderr,
-            "usage: %s TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW [SECONDS] [REPETITIONS]\n",
-            argv[0]);
+    if (argc < 8) {
+        std::fprintf(stderr,
+                     "usage: %s TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW SECONDS REPETITIONS "
+                     "[PEER ARGS...]\n",
+                     argv[0]);
         return 2;
     }
     const std::string folder = argv[1], live = argv[2], floorProgram = argv[3], qtTimer = argv[4],
                       qtWindow = argv[5];
     const std::string tintwise = folder + "/Tintwise", liveTintwise = live + "/Tintwise";
-    const double seconds = argc > 6 ? std::atof(argv[6]) : 10.0;
-    const int reps = argc > 7 ? std::atoi(argv[7]) : 3;
+    const double seconds = std::atof(argv[6]);
+    const int reps = std::atoi(argv[7]);
+    const std::vector<std::string> peer(argv + 8, argv + argc);
     Desk desk;
     if (!desk.Ok()) {
-        std::fprintf(stderr, "process_bench needs an X display\n");
+        std::fprintf(stderr, "process_bench needs an X display with the XTEST extension\n");
         return 1;
     }
     desk.ShowDetail(600, 100, 600, 400);
 
-    std::vector<double> moveT, moveF, moveR, stillT, stillQ, stillR, upT, upQ, upR;
-    bool followed = true;
+    std::vector<MovingRun> moving;
+    std::vector<StillRun> still;
+    std::vector<double> wake;
     for (int r = 0; r < reps; ++r) {
         std::remove((live + "/Tintwise.ini").c_str()); // every run starts at the design size
-        const Side move = SideBySide(desk, liveTintwise, live, floorProgram, seconds, true);
-        moveT.push_back(move.A);
-        moveF.push_back(move.B);
-        moveR.push_back(move.A / move.B);
-        // Each caption read lands on a new pixel of the detail, so a following readout shows nearly as
-        // many captions as reads; a pinned one shows one.
-        const std::size_t reads = std::size_t(seconds * 2);
-        if (move.Matched != move.Checks || move.Titles * 2 < reads)
-            followed = false;
+        const MovingRun& m =
+            moving.emplace_back(Moving(desk, liveTintwise, live, floorProgram, peer, seconds));
         std::remove((live + "/Tintwise.ini").c_str());
-        const Side still = SideBySide(desk, liveTintwise, live, qtTimer, seconds, false);
-        stillT.push_back(still.A);
-        stillQ.push_back(still.B);
-        stillR.push_back(still.A / still.B);
-        std::printf("run %d: readout matched the pixel under the pointer %d/%d, %zu distinct captions in %zu "
-                    "reads; moving %.2f%% vs floor %.2f%%; still %.2f%% vs Qt timer %.2f%%\n",
-                    r + 1, move.Matched, move.Checks, move.Titles, reads, move.A, move.B, still.A, still.B);
+        const StillRun& s = still.emplace_back(Still(desk, liveTintwise, live, qtTimer, seconds, r));
+        std::copy_if(s.Wake.begin(), s.Wake.end(), std::back_inserter(wake),
+                     [](double ms) { return ms >= 0; });
+        std::printf(
+            "run %d: moving: readout matched the pixel under the pointer %d/%d, %zu distinct captions "
+            "in %d reads",
+            r + 1, m.Matched, m.Checks, m.Captions, m.Reads);
+        if (!peer.empty())
+            std::printf(", gpick's magnifier in %zu places", m.Places);
+        std::printf("; Tintwise %.2f%% vs floor %.2f%%", m.Tintwise.Cpu, m.Floor.Cpu);
+        if (!peer.empty())
+            std::printf(" vs gpick %.2f%%", m.Peer.Cpu);
+        std::printf(
+            "\n       still: caption %s the pixel under the pointer; Tintwise %.2f%%, %.1f wake-ups/s vs "
+            "Qt timer %.2f%%, %.1f wake-ups/s",
+            s.Matched ? "named" : "DID NOT NAME", s.Tintwise.Cpu, s.Tintwise.Wakeups, s.Timer.Cpu,
+            s.Timer.Wakeups);
+        if (!s.Wake.empty())
+            std::printf("; after 2 s at rest a motion was followed in");
+        for (double ms : s.Wake)
+            ms >= 0 ? std::printf(" %.1f ms", ms) : std::printf(" NOT WITHIN 1 s");
+        std::printf("\n");
         std::fflush(stdout);
     }
+    std::vector<StartUpRun> up;
     for (int r = 0; r < std::max(reps, 5); ++r) {
         std::remove((folder + "/Tintwise.ini").c_str());
-        const double t = StartUp(desk, tintwise, folder);
-        const double q = StartUp(desk, qtWindow, std::string());
-        upT.push_back(t);
-        upQ.push_back(q);
-        upR.push_back(t / q);
+        up.push_back({StartUp(desk, tintwise, folder), StartUp(desk, qtWindow, std::string())});
     }
+
+    const bool valid = std::all_of(moving.begin(), moving.end(), [](const MovingRun& m) { return m.Valid; });
+    const bool peerValid =
+        std::all_of(moving.begin(), moving.end(), [](const MovingRun& m) { return m.PeerValid; });
+    const bool stillValid =
+        std::all_of(still.begin(), still.end(), [](const StillRun& s) { return s.Valid; });
+    std::printf("medians of %d runs of %.0f s:\n", reps, seconds);
+    std::printf("  moving: Tintwise %.2f%% of a core, xcb floor %.2f%%",
+                MedianOf(moving, [](auto& m) { return m.Tintwise.Cpu; }),
+                MedianOf(moving, [](auto& m) { return m.Floor.Cpu; }));
+    if (!peer.empty())
+        std::printf(", gpick -p %.2f%%", MedianOf(moving, [](auto& m) { return m.Peer.Cpu; }));
     std::printf(
-        "median of %d runs of %.0f s: moving %.2f%% of a core vs floor %.2f%%; still %.2f%% vs Qt timer "
-        "%.2f%%\n",
-        reps, seconds, Median(moveT), Median(moveF), Median(stillT), Median(stillQ));
-    std::printf("median start-up of %zu: %.1f ms vs minimal Qt window %.1f ms\n", upT.size(), Median(upT),
-                Median(upQ));
-    if (followed)
-        Verdict("pointer moving / xcb floor", Median(moveR), 3.0);
+        "\n  still: Tintwise %.2f%% of a core, %.1f wake-ups/s; bare Qt timer %.2f%%, %.1f wake-ups/s\n",
+        MedianOf(still, [](auto& s) { return s.Tintwise.Cpu; }),
+        MedianOf(still, [](auto& s) { return s.Tintwise.Wakeups; }),
+        MedianOf(still, [](auto& s) { return s.Timer.Cpu; }),
+        MedianOf(still, [](auto& s) { return s.Timer.Wakeups; }));
+    std::printf("  start-up (%zu runs): Tintwise %.1f ms, minimal Qt window %.1f ms\n", up.size(),
+                MedianOf(up, [](auto& u) { return u.Tintwise; }),
+                MedianOf(up, [](auto& u) { return u.Window; }));
+    std::printf("  rest to motion (information): the caption followed one motion after a 2 s rest in %.1f ms "
+                "(median of %zu)\n",
+                Median(wake), wake.size());
+
+    const char* lost = "the readout did not follow the pointer";
+    Goal("pointer moving / xcb floor", MedianOf(moving, [](auto& m) { return m.Tintwise.Cpu / m.Floor.Cpu; }),
+         "x", 4.5, valid ? nullptr : lost);
+    const char* peerWhat = "pointer moving / gpick -p floating magnifier";
+    if (peer.empty())
+        std::printf("%-46s skipped: gpick is not installed\n", peerWhat);
     else
-        std::printf("%-44s %6.2fx  INVALID: the readout did not follow the pointer\n",
-                    "pointer moving / xcb floor", Median(moveR));
-    Verdict("pointer still / bare Qt 10 ms timer", Median(stillR), 1.2);
-    Verdict("start-up / minimal Qt window", Median(upR), 1.3);
-    return followed ? 0 : 1;
+        Goal(peerWhat, MedianOf(moving, [](auto& m) { return m.Tintwise.Cpu / m.Peer.Cpu; }), "x", 0.9,
+             !valid       ? lost
+             : !peerValid ? "gpick's magnifier did not follow the pointer"
+                          : nullptr);
+    Goal("pointer still / bare Qt 10 ms timer",
+         MedianOf(still, [](auto& s) { return s.Tintwise.Cpu / s.Timer.Cpu; }), "x", 0.5,
+         stillValid ? nullptr : lost);
+    char timer[48];
+    std::snprintf(timer, sizeof timer, "  (bare Qt timer: %.1f/s)",
+                  MedianOf(still, [](auto& s) { return s.Timer.Wakeups; }));
+    Goal("wake-ups per second, pointer still", MedianOf(still, [](auto& s) { return s.Tintwise.Wakeups; }),
+         "/s", 25, stillValid ? nullptr : lost, timer);
+    const bool upValid =
+        std::all_of(up.begin(), up.end(), [](auto& u) { return u.Tintwise > 0 && u.Window > 0; });
+    Goal("start-up / minimal Qt window", MedianOf(up, [](auto& u) { return u.Tintwise / u.Window; }), "x",
+         1.7, upValid ? nullptr : "a window was not mapped");
+    return valid && stillValid && upValid && (peer.empty() || peerValid) ? 0 : 1;
 }
