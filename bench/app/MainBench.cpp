@@ -1,36 +1,22 @@
 // The main window's idle tick against the cheapest thing a tick must do, one pointer query to the X
 // server; and a forced readout of a changing colour. Both with each mixer page showing, since every readout
 // syncs the visible page's mixer. Runs on the current X display.
-#include "app/MainForm.h"
+#include "TimesReporter.h"
+#include "X11Bench.h"
 #include "magnifier/Magnifier.h"
-#include "platform/X11Platform.h"
-#include "toolkit/Application.h"
 #include "toolkit/Image.h"
 #include "toolkit/PageControl.h"
 #include "toolkit/StaticText.h"
 
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <xcb/xcb.h>
 
 namespace {
 
 tw::TfrmMain* gForm = nullptr;
 xcb_connection_t* gConnection = nullptr;
 
-void BM_XcbQueryPointer(benchmark::State& state)
-{
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(gConnection)).data->root;
-    for (auto _ : state) {
-        xcb_query_pointer_reply_t* r =
-            xcb_query_pointer_reply(gConnection, xcb_query_pointer(gConnection, root), nullptr);
-        benchmark::DoNotOptimize(r);
-        free(r);
-    }
-}
+void BM_XcbQueryPointer(benchmark::State& state) { twbench::QueryPointers(state, gConnection); }
 BENCHMARK(BM_XcbQueryPointer);
 
 const char* const kPages[] = {"Hex", "Rainbow", "Hue", "Sliders"};
@@ -75,17 +61,8 @@ void BM_ForcedReadout(benchmark::State& state)
 BENCHMARK(BM_ForcedReadout)->DenseRange(0, 3);
 
 // Prints each benchmark's time as a ratio to the pointer query measured in the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public twbench::TTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions only the median counts; a single run counts as it stands.
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.iterations > 0)
-                Times[r.run_name.str()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -109,32 +86,17 @@ public:
                             Times[run] / ref);
         }
     }
-    std::map<std::string, double> Times;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    auto platform = tw::TX11Platform::Create();
-    if (!platform) {
-        std::fprintf(stderr, "bench_app needs an X display\n");
+    twbench::TMainWindowBench bench(argc, argv, "bench_app");
+    if (!bench.Ready())
         return 1;
-    }
-    tw::TApplication app(argc, argv);
-    QTemporaryDir dir;
-    tw::TfrmMain form(*platform, dir.path());
-    form.show();
-    QCoreApplication::processEvents();
-    gForm = &form;
-    gConnection = xcb_connect(nullptr, nullptr);
-
-    benchmark::Initialize(&argc, argv);
+    gForm = &bench.ShowForm();
+    gConnection = bench.Connection();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    xcb_disconnect(gConnection);
-    return 0;
+    return bench.Run(reporter);
 }

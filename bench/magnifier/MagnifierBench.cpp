@@ -5,6 +5,8 @@
 //    same block, and against copying the output buffer once;
 //  - pickColor with the cursor standing still, against one xcb_query_pointer.
 // Runs on an X display (scripts/bench starts a private Xvfb).
+#include "TimesReporter.h"
+#include "X11Bench.h"
 #include "magnifier/Magnifier.h"
 #include "magnifier/Resamplers.h"
 #include "platform/X11Platform.h"
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,24 +32,13 @@ public:
     using TMagnifier::TMagnifier;
 };
 
-// Collects the time per iteration of every benchmark (the median of repetitions), for the ratios printed
-// after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratios printed after the table.
+class RatioReporter : public twbench::TTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions only the median counts; a single run counts as it stands.
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.iterations > 0)
-                FSeconds[r.run_name.str()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-
     void Ratio(const char* what, const std::string& measured, const std::string& reference, double limit)
     {
-        const auto m = FSeconds.find(measured), ref = FSeconds.find(reference);
-        if (m == FSeconds.end() || ref == FSeconds.end())
+        const auto m = Times.find(measured), ref = Times.find(reference);
+        if (m == Times.end() || ref == Times.end())
             return;
         const double ratio = m->second / ref->second;
         if (limit > 0)
@@ -57,9 +47,6 @@ public:
         else
             std::printf("%-58s %7.3fx\n", what, ratio);
     }
-
-private:
-    std::map<std::string, double> FSeconds;
 };
 
 struct Pixels {
@@ -142,14 +129,8 @@ int main(int argc, char** argv)
         for (auto _ : state)
             benchmark::DoNotOptimize(view.pickColor(false));
     });
-    benchmark::RegisterBenchmark("ref: xcb_query_pointer", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            xcb_query_pointer_reply_t* reply =
-                xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr);
-            benchmark::DoNotOptimize(reply);
-            std::free(reply);
-        }
-    });
+    benchmark::RegisterBenchmark("ref: xcb_query_pointer",
+                                 [&](benchmark::State& state) { twbench::QueryPointers(state, xcb); });
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

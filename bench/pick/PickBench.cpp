@@ -1,22 +1,16 @@
 // Pick mode on X11: the work of one pointer move over the still image against one live-sampling tick
 // after the pointer moved, and the time from the pick key to the image shown on screen. Ratios are against
 // one xcb pointer query measured in the same run. Runs on the current X display.
-#include "app/MainForm.h"
+#include "TimesReporter.h"
+#include "X11Bench.h"
 #include "app/PickMode.h"
 #include "app/PickOverlay.h"
 #include "magnifier/Magnifier.h"
-#include "platform/X11Platform.h"
-#include "toolkit/Application.h"
 #include "toolkit/StaticText.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QWindow>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -26,16 +20,7 @@ xcb_connection_t* gConnection = nullptr;
 // Two places of different colour, away from the window (two solid windows the bench puts there).
 const QPoint kA(900, 400), kB(1000, 500);
 
-void BM_XcbQueryPointer(benchmark::State& state)
-{
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(gConnection)).data->root;
-    for (auto _ : state) {
-        xcb_query_pointer_reply_t* r =
-            xcb_query_pointer_reply(gConnection, xcb_query_pointer(gConnection, root), nullptr);
-        benchmark::DoNotOptimize(r);
-        free(r);
-    }
-}
+void BM_XcbQueryPointer(benchmark::State& state) { twbench::QueryPointers(state, gConnection); }
 BENCHMARK(BM_XcbQueryPointer);
 
 // A tick of the live loop that finds the pointer moved: pointer query, capture, enlargement, readout.
@@ -96,16 +81,8 @@ void BM_PickKeyToOverlayShown(benchmark::State& state)
 }
 BENCHMARK(BM_PickKeyToOverlayShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public twbench::TTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.iterations > 0)
-                Times[r.run_name.str()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -119,7 +96,6 @@ public:
             std::printf("pick key to overlay shown: %.1f ms median = %.0fx one xcb pointer query\n",
                         shown * 1e3, shown / ref);
     }
-    std::map<std::string, double> Times;
 };
 
 // Two solid windows under the places the pointer alternates between.
@@ -142,28 +118,13 @@ void Blocks()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    auto platform = tw::TX11Platform::Create();
-    if (!platform) {
-        std::fprintf(stderr, "bench_pick needs an X display\n");
+    twbench::TMainWindowBench bench(argc, argv, "bench_pick");
+    if (!bench.Ready())
         return 1;
-    }
-    tw::TApplication app(argc, argv);
-    gConnection = xcb_connect(nullptr, nullptr);
+    gConnection = bench.Connection();
     Blocks();
-    QTemporaryDir dir;
-    tw::TfrmMain form(*platform, dir.path());
-    form.MessageDialog = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-    form.show();
-    QCoreApplication::processEvents();
-    gForm = &form;
-    gPlatform = platform.get();
-
-    benchmark::Initialize(&argc, argv);
+    gForm = &bench.ShowForm();
+    gPlatform = &bench.Platform();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    xcb_disconnect(gConnection);
-    return 0;
+    return bench.Run(reporter);
 }

@@ -66,51 +66,33 @@ void AppendLines(QByteArray& out, const char* text)
     AppendEscaped(out, text, [](char c) { return c == '\n' ? "\r\n" : nullptr; });
 }
 
-void AppendText(QByteArray& out, const char* text)
+// Where text is written decides which characters go as references.
+enum class TPlace { Text, AttributeValue, NamespaceValue };
+
+// What `c` is written as in `place`; null for a character that goes as it is. Line breaks and tabs in a
+// value are references too: written raw, the next read would turn them into blanks. A namespace
+// declaration's value is held with every ampersand already in reference form ("&#38;"), so an ampersand
+// goes as it stands there: escaping it again would add a level at every save.
+template <TPlace place>
+const char* Escape(char c)
 {
-    AppendEscaped(out, text, [](char c) -> const char* {
-        switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '\r': return "&#13;";
-        case '\n': return "\r\n";
-        default: return nullptr;
-        }
-    });
+    constexpr bool text = place == TPlace::Text;
+    switch (c) {
+    case '&': return place == TPlace::NamespaceValue ? nullptr : "&amp;";
+    case '<': return "&lt;";
+    case '>': return text ? "&gt;" : nullptr;
+    case '"': return text ? nullptr : "&quot;";
+    case '\r': return "&#13;";
+    case '\n': return text ? "\r\n" : "&#10;";
+    case '\t': return text ? nullptr : "&#9;";
+    default: return nullptr;
+    }
 }
 
-// Line breaks and tabs in a value as references too: written raw, the next read would turn them into
-// blanks.
-void AppendAttributeValue(QByteArray& out, const char* text)
+template <TPlace place>
+void Append(QByteArray& out, const char* text)
 {
-    AppendEscaped(out, text, [](char c) -> const char* {
-        switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '"': return "&quot;";
-        case '\r': return "&#13;";
-        case '\n': return "&#10;";
-        case '\t': return "&#9;";
-        default: return nullptr;
-        }
-    });
-}
-
-// A namespace declaration's value is held with every ampersand already in reference form ("&#38;"),
-// so an ampersand is written as it stands: escaping it again would add a level at every save.
-void AppendNamespaceValue(QByteArray& out, const char* text)
-{
-    AppendEscaped(out, text, [](char c) -> const char* {
-        switch (c) {
-        case '<': return "&lt;";
-        case '"': return "&quot;";
-        case '\r': return "&#13;";
-        case '\n': return "&#10;";
-        case '\t': return "&#9;";
-        default: return nullptr;
-        }
-    });
+    AppendEscaped(out, text, [](char c) { return Escape<place>(c); });
 }
 
 // The internal general entities, with their values exactly as the file wrote them: nothing else of
@@ -165,7 +147,7 @@ void AppendAttribute(QByteArray& out, const xmlAttr* attr)
         if (part->type == XML_ENTITY_REF_NODE)
             AppendEntityReference(out, part);
         else
-            AppendAttributeValue(out, Chars(part->content));
+            Append<TPlace::AttributeValue>(out, Chars(part->content));
     }
     out += '"';
 }
@@ -184,7 +166,7 @@ void AppendNode(QByteArray& out, const xmlNode* node)
                 out += Chars(ns->prefix);
             }
             out += "=\"";
-            AppendNamespaceValue(out, Chars(ns->href));
+            Append<TPlace::NamespaceValue>(out, Chars(ns->href));
             out += '"';
         }
         for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
@@ -196,7 +178,7 @@ void AppendNode(QByteArray& out, const xmlNode* node)
         AppendName(out, node->ns, node->name);
         out += '>';
         break;
-    case XML_TEXT_NODE: AppendText(out, Chars(node->content)); break;
+    case XML_TEXT_NODE: Append<TPlace::Text>(out, Chars(node->content)); break;
     case XML_CDATA_SECTION_NODE:
         out += "<![CDATA[";
         AppendLines(out, Chars(node->content));
@@ -255,22 +237,15 @@ bool HoldsEntityReference(const xmlNode* root)
     return !EveryEntityReference(root, [](const xmlNode*) { return false; });
 }
 
-// What a user sees of the palettes: each one's name (or that it has none) and its colour texts.
-QByteArrayList Fingerprint(const xmlNode* root)
+// Calls `visit` with every element named "Palette" below `root`, at any depth, in document order.
+template <typename TNode, typename TVisit>
+void EveryPaletteElement(TNode* root, TVisit visit)
 {
-    QByteArrayList print;
-    const xmlNode* node = root->children;
+    TNode* node = root->children;
     while (node) {
         if (node->type == XML_ELEMENT_NODE) {
-            if (xml::HasName(node, "Palette")) {
-                const xmlAttr* name = xml::FindAttribute(node, "name");
-                QByteArray entry = name ? "N" + xml::AttributeText(name) : QByteArray("-");
-                for (const xmlNode* child = node->children; child; child = child->next)
-                    if (child->type == XML_ELEMENT_NODE)
-                        if (const xmlAttr* color = xml::FindAttribute(child, "COLOR"))
-                            entry += '\0' + xml::AttributeText(color);
-                print << entry;
-            }
+            if (xml::HasName(node, "Palette"))
+                visit(node);
             if (node->children) {
                 node = node->children;
                 continue;
@@ -280,6 +255,21 @@ QByteArrayList Fingerprint(const xmlNode* root)
             node = node->parent;
         node = node->next;
     }
+}
+
+// What a user sees of the palettes: each one's name (or that it has none) and its colour texts.
+QByteArrayList Fingerprint(const xmlNode* root)
+{
+    QByteArrayList print;
+    EveryPaletteElement(root, [&](const xmlNode* palette) {
+        const xmlAttr* name = xml::FindAttribute(palette, "name");
+        QByteArray entry = name ? "N" + xml::AttributeText(name) : QByteArray("-");
+        for (const xmlNode* child = palette->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE)
+                if (const xmlAttr* color = xml::FindAttribute(child, "COLOR"))
+                    entry += '\0' + xml::AttributeText(color);
+        print << entry;
+    });
     return print;
 }
 
@@ -405,21 +395,9 @@ _xmlNode* TPaletteDocument::Root() const { return xmlDocGetRootElement(FDoc.get(
 std::vector<TPalette> TPaletteDocument::Palettes() const
 {
     std::vector<TPalette> palettes;
-    xmlNode* const root = Root();
-    xmlNode* node = root->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (xml::HasName(node, "Palette"))
-                palettes.push_back(TPalette(const_cast<TPaletteDocument&>(*this), node));
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node->parent != root && !node->next)
-            node = node->parent;
-        node = node->next;
-    }
+    EveryPaletteElement(Root(), [&](xmlNode* node) {
+        palettes.push_back(TPalette(const_cast<TPaletteDocument&>(*this), node));
+    });
     return palettes;
 }
 

@@ -21,6 +21,16 @@ QString CanonicalColor(const QString& text)
     return text;
 }
 
+// A palette's name; none for a palette without one, which the merge leaves out.
+std::optional<QString> NameOf(const TPalette& palette)
+{
+    try {
+        return palette.Name();
+    } catch (const EPaletteError&) {
+        return std::nullopt;
+    }
+}
+
 using TVersion = std::optional<QList<QStringList>>;
 
 TVersion VersionOf(const TPaletteContents& contents, const QString& name)
@@ -35,15 +45,10 @@ QStringList NamesInOrder(const TPaletteDocument& doc)
     QStringList names;
     QSet<QString> seen;
     for (const TPalette& palette : doc.Palettes()) {
-        QString name;
-        try {
-            name = palette.Name();
-        } catch (const EPaletteError&) {
-            continue;
-        }
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            names << name;
+        const std::optional<QString> name = NameOf(palette);
+        if (name && !seen.contains(*name)) {
+            seen.insert(*name);
+            names << *name;
         }
     }
     return names;
@@ -55,16 +60,13 @@ TPaletteContents ContentsOf(const TPaletteDocument& doc)
 {
     TPaletteContents contents;
     for (const TPalette& palette : doc.Palettes()) {
-        QString name;
-        try {
-            name = palette.Name();
-        } catch (const EPaletteError&) {
+        const std::optional<QString> name = NameOf(palette);
+        if (!name)
             continue;
-        }
         QStringList colors;
         for (const QString& text : palette.ColorTexts())
             colors << CanonicalColor(text);
-        contents[name] << colors;
+        contents[*name] << colors;
     }
     return contents;
 }

@@ -1,5 +1,7 @@
 // The real program on a private X server: real pixels under a real pointer, real keys, the real
 // clipboard, and the two files on disk after a close the way a window manager asks for it.
+#include "support/Files.h"
+#include "support/Watch.h"
 #include "support/WindowClose.h"
 #include "support/Xvfb.h"
 
@@ -42,6 +44,13 @@ public:
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(FConnection, win);
         xcb_flush(FConnection);
+    }
+
+    // Dodger blue and orange side by side: x 600 to 699 and 700 to 799, y 300 to 399.
+    void TwoBlocks()
+    {
+        Block(600, 300, 100, 100, 0x1E90FF);
+        Block(700, 300, 100, 100, 0xFF8000);
     }
 
     // The screen as the X server holds it (24-bit depth, 32 bits per pixel).
@@ -94,17 +103,8 @@ protected:
         }
     }
 
-    void Write(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(Folder.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray Read(const QString& name)
-    {
-        QFile f(Folder.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void Write(const QString& name, const QByteArray& bytes) { WriteBytes(Folder.filePath(name), bytes); }
+    QByteArray Read(const QString& name) { return ReadBytes(Folder.filePath(name)); }
 
     QString Tool(const QString& program, const QStringList& args)
     {
@@ -153,29 +153,27 @@ protected:
     // Waits until the window caption reads `caption`; returns the last caption seen.
     QString WaitForCaption(const QString& caption, int ms = 5000)
     {
-        QElapsedTimer t;
-        t.start();
-        QString now;
-        do {
-            now = Xdo({"getwindowname", Window});
-            if (now == caption)
-                break;
-            QThread::msleep(30);
-        } while (t.elapsed() < ms);
-        return now;
+        return ReadUntil(caption, ms, 30, [&] { return Xdo({"getwindowname", Window}); });
     }
+    // Waits until the clipboard holds `expected`; returns what it last held.
     QString Clipboard(const QString& expected)
     {
-        QElapsedTimer t;
-        t.start();
-        QString now;
-        do {
-            now = Tool(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
-            if (now == expected)
-                break;
-            QThread::msleep(50);
-        } while (t.elapsed() < 5000);
-        return now;
+        return ReadUntil(expected, 5000, 50, [&] {
+            return Tool(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        });
+    }
+    // The main window's frame on the screen.
+    QRect Frame() { return ShellGeometry(Xdo({"getwindowgeometry", "--shell", Window})); }
+
+    // Closes `window` as a window manager does, asking again while `process` runs on: a request that
+    // arrives while a loaded machine is still starting the window up may come too early to be heard.
+    void CloseLikeAWindowManager(QProcess& process, const QString& window)
+    {
+        XClient wm(Server.Display());
+        for (int i = 0; i < 10 && process.state() != QProcess::NotRunning; ++i) {
+            wm.RequestClose(xcb_window_t(window.toULong()));
+            process.waitForFinished(3000);
+        }
     }
 };
 
@@ -186,8 +184,7 @@ TEST_F(ProgramTest, TheCaptionFollowsThePointerAndTheKeysWork)
     Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     XClient x(Server.Display());
-    x.Block(600, 300, 100, 100, 0x1E90FF);
-    x.Block(700, 300, 100, 100, 0xFF8000);
+    x.TwoBlocks();
     Start();
 
     Xdo({"mousemove", "--sync", "650", "350"});
@@ -260,11 +257,7 @@ TEST_F(ProgramTest, AClickOnTheHexagonOrTheRainbowSquareGivesTheChipThatColour)
     // Mid luminance (120 of the bar's 240): the Rainbow page's bar then stands where its square is painted.
     x.Block(600, 300, 100, 100, 0x808080);
     Start();
-    const QString window = Xdo({"getwindowgeometry", "--shell", Window});
-    const QRect frame(window.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
-                      window.section(QStringLiteral("Y="), 1).section(u'\n', 0, 0).toInt(),
-                      window.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
-                      window.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+    const QRect frame = Frame();
     ASSERT_GT(frame.width(), 200);
 
     // The Hex page shows at start; its pure red corner cell is the only pure red in the window while the
@@ -342,11 +335,7 @@ TEST_F(ProgramTest, AReleaseElsewhereOnEachMixerLeavesTheChipOnItsSelection)
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     XClient x(Server.Display());
     Start();
-    const QString window = Xdo({"getwindowgeometry", "--shell", Window});
-    const QRect frame(window.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
-                      window.section(QStringLiteral("Y="), 1).section(u'\n', 0, 0).toInt(),
-                      window.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
-                      window.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+    const QRect frame = Frame();
     ASSERT_GT(frame.width(), 200);
     auto drag = [&](QPoint from, QPoint to) {
         Xdo({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
@@ -421,8 +410,7 @@ TEST_F(ProgramTest, AFirstStartWithTheShippedPalettesFollowsThePointerAndSavesIn
     ASSERT_TRUE(original.contains(empty));
     Write(QStringLiteral("palettes.xml"), original);
     XClient x(Server.Display());
-    x.Block(600, 300, 100, 100, 0x1E90FF);
-    x.Block(700, 300, 100, 100, 0xFF8000);
+    x.TwoBlocks();
     Start();
     for (const auto& [x, hex] : {std::pair{"650", "1E90FF"}, std::pair{"750", "FF8000"}}) {
         Xdo({"mousemove", "--sync", x, "350"});
@@ -434,11 +422,7 @@ TEST_F(ProgramTest, AFirstStartWithTheShippedPalettesFollowsThePointerAndSavesIn
     QThread::msleep(300);
     EXPECT_EQ(Xdo({"getwindowname", Window}), QStringLiteral("Tintwise - FF8000"));
 
-    XClient wm(Server.Display());
-    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
-        wm.RequestClose(xcb_window_t(Window.toULong()));
-        Program.waitForFinished(3000);
-    }
+    CloseLikeAWindowManager(Program, Window);
     ASSERT_EQ(Program.state(), QProcess::NotRunning);
     // The grabbed colour went into the user's palette; every sample palette is as shipped.
     QByteArray expected = original;
@@ -457,8 +441,7 @@ TEST_F(ProgramTest, AFirstStartAndAStartWithTheMagnifierCollapsedBothFollowThePo
         {"magnify panel collapsed", "[Options]\r\nHeight=449\r\n[Panel5]\r\nClosed=1\r\n"}};
     Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
     XClient x(Server.Display());
-    x.Block(600, 300, 100, 100, 0x1E90FF);
-    x.Block(700, 300, 100, 100, 0xFF8000);
+    x.TwoBlocks();
     for (const Launch& s : starts) {
         SCOPED_TRACE(s.Name);
         QFile::remove(Folder.filePath(QStringLiteral("Tintwise.ini")));
@@ -493,13 +476,7 @@ TEST_F(ProgramTest, ClosingKeepsPalettesAndSettingsOnDisk)
           "[Mine]\r\nkey=\xe9t\xe9\r\n\r\n[Options]\r\nX=10\r\nY=20\r\nHeight=500\r\n");
     Start();
     Xdo({"mousemove", "--sync", "900", "600"});
-    // Asked again while it has not closed: a request that arrives while a loaded machine is still
-    // starting the window up may come too early to be heard.
-    XClient wm(Server.Display());
-    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
-        wm.RequestClose(xcb_window_t(Window.toULong()));
-        Program.waitForFinished(3000);
-    }
+    CloseLikeAWindowManager(Program, Window);
     ASSERT_EQ(Program.state(), QProcess::NotRunning);
     EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Program.exitCode(), 0);
@@ -621,12 +598,8 @@ TEST_F(ProgramTest, TwoInstancesOnOneFolderKeepEachOthersPalettes)
     addPalette(first, QStringLiteral("FromFirstB"));
     addPalette(other, QStringLiteral("FromSecondB"));
 
-    XClient wm(Server.Display());
     for (const auto& [process, window] : {std::pair{&Program, first}, std::pair{&second, other}}) {
-        for (int i = 0; i < 10 && process->state() != QProcess::NotRunning; ++i) {
-            wm.RequestClose(xcb_window_t(window.toULong()));
-            process->waitForFinished(3000);
-        }
+        CloseLikeAWindowManager(*process, window);
         EXPECT_EQ(process->state(), QProcess::NotRunning);
     }
     if (second.state() != QProcess::NotRunning) {
@@ -653,11 +626,7 @@ TEST_F(ProgramTest, ABadSettingsFileStillOpensAVisibleWindow)
     EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 0,150"))) << geometry.toStdString();
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x421"))) << geometry.toStdString();
 
-    XClient wm(Server.Display());
-    for (int i = 0; i < 10 && Program.state() != QProcess::NotRunning; ++i) {
-        wm.RequestClose(xcb_window_t(Window.toULong()));
-        Program.waitForFinished(3000);
-    }
+    CloseLikeAWindowManager(Program, Window);
     ASSERT_EQ(Program.state(), QProcess::NotRunning);
     // Saved as corrected.
     const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
@@ -673,8 +642,7 @@ TEST_F(ProgramTest, APickReadsTheStillImageAndAClickPicksTheExactPixel)
     Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     XClient x(Server.Display());
-    x.Block(600, 300, 100, 100, 0x1E90FF);
-    x.Block(700, 300, 100, 100, 0xFF8000);
+    x.TwoBlocks();
     Start();
     auto overlayShown = [&] {
         QElapsedTimer t;
@@ -708,11 +676,7 @@ TEST_F(ProgramTest, APickReadsTheStillImageAndAClickPicksTheExactPixel)
     Xdo({"mousemove", "--sync", "750", "350"});
     EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
     // The main window is above the image: its colour box shows the preview, which the image cannot.
-    const QString geometry = Xdo({"getwindowgeometry", "--shell", Window});
-    const QRect frame(geometry.section(QStringLiteral("X="), 1).section(u'\n', 0, 0).toInt(),
-                      geometry.section(QStringLiteral("Y="), 1).section(u'\n', 0, 0).toInt(),
-                      geometry.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
-                      geometry.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+    const QRect frame = Frame();
     QThread::msleep(200);
     EXPECT_TRUE(SolidPatchOf(x.Screenshot(), frame, 0xFF8000).has_value());
     Xdo({"key", "Escape"});

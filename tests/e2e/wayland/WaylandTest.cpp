@@ -2,6 +2,8 @@
 // colour drawn by a Wayland client, an X11 window of another, a pointer of our own, keys through XTest
 // and the desktop portal. X cannot read the screen there, so the program says so and picks from a
 // portal screenshot instead.
+#include "support/Files.h"
+#include "support/Watch.h"
 #include "support/WindowClose.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <optional>
 #include <xcb/xcb.h>
 
 // Readable captions in failure messages.
@@ -263,6 +266,8 @@ protected:
     QTemporaryDir Folder;
     QProcess Program;
     QString Window;
+    std::optional<XBlock> TheBlock;
+    std::optional<Pointer> ThePointer;
 
     void SetUp() override
     {
@@ -286,15 +291,9 @@ protected:
 
     void Write(const QString& name, const QByteArray& bytes)
     {
-        QFile f(Folder.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        twtest::WriteBytes(Folder.filePath(name), bytes);
     }
-    QByteArray Log()
-    {
-        QFile f(Folder.filePath(QStringLiteral("stderr.log")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Log() { return twtest::ReadBytes(Folder.filePath(QStringLiteral("stderr.log"))); }
 
     // Starts the program the way a Wayland session does (WAYLAND_DISPLAY and DISPLAY both set), with
     // its logging categories on.
@@ -321,6 +320,13 @@ protected:
         while (Xdo({"getwindowfocus"}) != Window && t.elapsed() < 30000)
             QThread::msleep(50);
         ASSERT_EQ(Xdo({"getwindowfocus"}), Window) << "the window did not get the keyboard";
+    }
+    // The X11 window shown, our pointer ready, then the program started: where most tests here begin.
+    void StartOnTheDesktop()
+    {
+        ASSERT_TRUE(TheBlock.emplace(Block, WindowColour).Shown());
+        ASSERT_TRUE(ThePointer.emplace().Ready());
+        Start();
     }
     // Waits until the program shows a window over the whole screen; returns its id or an empty string.
     QString WaitForOverlay()
@@ -350,48 +356,22 @@ protected:
                 n += Pixel(shot, {x, y}) == rgb;
         return n;
     }
-    QRect Geometry()
-    {
-        const QString out = Xdo({"getwindowgeometry", "--shell", Window});
-        auto value = [&](const char* key) {
-            return QRegularExpression(QStringLiteral("%1=(\\d+)").arg(QLatin1String(key)))
-                .match(out)
-                .captured(1)
-                .toInt();
-        };
-        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-    }
+    QRect Geometry() { return twtest::ShellGeometry(Xdo({"getwindowgeometry", "--shell", Window})); }
     QString Name() { return Xdo({"getwindowname", Window}); }
     // Waits until the caption reads `caption`; returns the last caption seen.
     QString WaitForCaption(const QString& caption, int ms = 5000)
     {
-        QElapsedTimer t;
-        t.start();
-        QString now;
-        do {
-            now = Name();
-            if (now == caption)
-                break;
-            QThread::msleep(30);
-        } while (t.elapsed() < ms);
-        return now;
+        return twtest::ReadUntil(caption, ms, 30, [&] { return Name(); });
     }
     // Waits until the clipboard holds `expected`; returns what it last held.
     QString Clipboard(const QString& expected)
     {
-        QElapsedTimer t;
-        t.start();
-        QString now;
-        do {
-            now = QString::fromUtf8(
-                      RunTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                        QStringLiteral("clipboard")}))
-                      .trimmed();
-            if (now == expected)
-                break;
-            QThread::msleep(50);
-        } while (t.elapsed() < 5000);
-        return now;
+        return twtest::ReadUntil(expected, 5000, 50, [&] {
+            return QString::fromUtf8(
+                       RunTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                         QStringLiteral("clipboard")}))
+                .trimmed();
+        });
     }
 };
 
@@ -440,11 +420,8 @@ TEST_F(WaylandTest, TheDesktopShowsItsColoursAndTakesPointerAndKeys)
 // shows as black anywhere the pointer goes.
 TEST_F(ProgramTest, SaysLiveSamplingIsUnavailableAndNeverReadsBlack)
 {
-    XBlock block(Block, WindowColour);
-    ASSERT_TRUE(block.Shown());
-    Pointer pointer;
-    ASSERT_TRUE(pointer.Ready());
-    Start();
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDesktop());
+    Pointer& pointer = *ThePointer;
     const QRect window = Geometry();
     QStringList seen{Name()};
     for (const QPoint p : {OnBackground, OnBlock, window.center(), OnBackground}) {
@@ -466,11 +443,8 @@ TEST_F(ProgramTest, SaysLiveSamplingIsUnavailableAndNeverReadsBlack)
 // over Wayland and X11 content alike; a click puts the colour into the chip, Escape leaves the chip.
 TEST_F(ProgramTest, APickReadsWaylandAndX11ColoursAndAClickKeepsOne)
 {
-    XBlock block(Block, WindowColour);
-    ASSERT_TRUE(block.Shown());
-    Pointer pointer;
-    ASSERT_TRUE(pointer.Ready());
-    Start();
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDesktop());
+    Pointer& pointer = *ThePointer;
     const QRect window = Geometry();
     ASSERT_FALSE(window.contains(OnBlock) || window.contains(OnBackground))
         << "the window covers a sample point: " << window.x() << "," << window.y() << " " << window.width()

@@ -13,16 +13,7 @@ namespace twtest {
 
 namespace {
 
-class EntryTest : public MainFormTest {
-protected:
-    void GrabColor(TColor c)
-    {
-        Grab();
-        Form->CurrentChip->SetColor(c);
-        Form->SampleCurrentColor();
-        Form->UpdateColorReadout(true);
-    }
-};
+using EntryTest = MainFormTest;
 
 } // namespace
 

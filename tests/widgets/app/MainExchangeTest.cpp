@@ -19,13 +19,6 @@ namespace {
 
 class ExchangeTest : public MainFormTest {
 protected:
-    void GrabColor(TColor c)
-    {
-        Grab();
-        Form->CurrentChip->SetColor(c);
-        Form->SampleCurrentColor();
-        Form->UpdateColorReadout(true);
-    }
     // Chooses the menu's action whose text holds `caption`.
     static void Choose(QMenu* menu, const QString& caption)
     {
@@ -37,13 +30,6 @@ protected:
             }
         ADD_FAILURE() << "no action " << caption.toStdString();
     }
-    QStringList Items() const
-    {
-        QStringList items;
-        for (int i = 0; i < Form->cboPalettes->count(); ++i)
-            items << Form->cboPalettes->itemText(i);
-        return items;
-    }
     QStringList SavedNames()
     {
         QStringList names;
@@ -51,14 +37,6 @@ protected:
         for (const TPalette& p : saved->Palettes())
             names << p.Name();
         return names;
-    }
-    std::vector<TColor> Chips() const
-    {
-        std::vector<TColor> colors;
-        for (int i = 1; i <= 16; ++i)
-            if (Form->IsChipGrabbed(i))
-                colors.push_back(Form->ChipByIndex(i)->Color());
-        return colors;
     }
     QString Import(const QByteArray& bytes, const QString& name = QStringLiteral("file.gpl"))
     {
@@ -194,7 +172,7 @@ TEST_F(ExchangeTest, ImportAddsPalettesAsNewDoesAndCutsLargeFiles)
     Import(gpl);
     EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "Big  bold 1", "Big  bold 2"}));
     EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Big  bold 1"));
-    EXPECT_EQ(Chips(), std::vector<TColor>(colors.begin(), colors.begin() + 16));
+    EXPECT_EQ(Grabbed(), std::vector<TColor>(colors.begin(), colors.begin() + 16));
     EXPECT_EQ(SavedNames(), Items());
     const auto saved = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
     std::vector<TColor> warm, second;
@@ -212,7 +190,7 @@ TEST_F(ExchangeTest, ImportAddsPalettesAsNewDoesAndCutsLargeFiles)
     Import(WritePaletteFile(TPaletteFormat::Ase, QString(), {{QStringLiteral("x"), RGB(4, 5, 6)}}),
            QStringLiteral("Swatches.ase"));
     EXPECT_EQ(Items().mid(4), (QStringList{"Warm (2)", "Swatches"}));
-    EXPECT_EQ(Chips(), std::vector<TColor>{RGB(4, 5, 6)});
+    EXPECT_EQ(Grabbed(), std::vector<TColor>{RGB(4, 5, 6)});
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -223,7 +201,7 @@ TEST_F(ExchangeTest, ImportNotesConvertedSwatches)
     QByteArray ase("ASEF\0\1\0\0\0\0\0\1\0\1\0\0\0\x10\0\2\0x\0\0Gray\x3F\0\0\0\0\2", 34);
     Import(ase, QStringLiteral("grey.ase"));
     EXPECT_EQ(Items(), QStringList{"grey"});
-    EXPECT_EQ(Chips(), std::vector<TColor>{RGB(128, 128, 128)});
+    EXPECT_EQ(Grabbed(), std::vector<TColor>{RGB(128, 128, 128)});
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("1 of its 1 colours were CMYK, Lab or grey")))
         << Messages[0].toStdString();
@@ -295,7 +273,7 @@ TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
     f.OpenFileDialog = [&](const QString&, const QString&) { return ase; };
     f.ImportPalette();
     EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Warm (2)"));
-    EXPECT_EQ(Chips(), back.Colors);
+    EXPECT_EQ(Grabbed(), back.Colors);
 
     // A file that cannot be written says so.
     f.SaveFileDialog = [&](const QString&, const QString&, const QString&) {

@@ -3,7 +3,9 @@
 #include "app/MainForm.h"
 #include "magnifier/Magnifier.h"
 #include "platform/FakePlatform.h"
+#include "support/Files.h"
 #include "toolkit/Application.h"
+#include "toolkit/ComboBox.h"
 #include "toolkit/Edit.h"
 #include "toolkit/StaticText.h"
 
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 // Readable failure messages for Qt values.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -71,17 +74,8 @@ protected:
         }
     }
 
-    void WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(Dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray ReadFile(const QString& name)
-    {
-        QFile f(Dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void WriteFile(const QString& name, const QByteArray& bytes) { WriteBytes(Dir.filePath(name), bytes); }
+    QByteArray ReadFile(const QString& name) { return ReadBytes(Dir.filePath(name)); }
 
     // A tall window, so that the magnifier has room (the default height leaves it only a strip).
     tw::TfrmMain& Create(const QByteArray& palettes = kNoPalettes)
@@ -113,6 +107,31 @@ protected:
             Form->ToggleGrab();
             Form->UpdateColorReadout(true);
         }
+    }
+    // Grabs the current chip with colour `c`, shown in the readout as if sampled.
+    void GrabColor(tw::TColor c)
+    {
+        Grab();
+        Form->CurrentChip->SetColor(c);
+        Form->SampleCurrentColor();
+        Form->UpdateColorReadout(true);
+    }
+    // The grabbed chips' colours in chip order.
+    std::vector<tw::TColor> Grabbed() const
+    {
+        std::vector<tw::TColor> colors;
+        for (int i = 1; i <= 16; ++i)
+            if (Form->IsChipGrabbed(i))
+                colors.push_back(Form->ChipByIndex(i)->Color());
+        return colors;
+    }
+    // The palette list's items, in order.
+    QStringList Items() const
+    {
+        QStringList items;
+        for (int i = 0; i < Form->cboPalettes->count(); ++i)
+            items << Form->cboPalettes->itemText(i);
+        return items;
     }
 
     void TypeInto(tw::TEdit* field, const QString& text)

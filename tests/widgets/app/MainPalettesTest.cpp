@@ -18,22 +18,6 @@ namespace {
 
 class PalettesTest : public MainFormTest {
 protected:
-    QStringList Items() const
-    {
-        QStringList items;
-        for (int i = 0; i < Form->cboPalettes->count(); ++i)
-            items << Form->cboPalettes->itemText(i);
-        return items;
-    }
-    // The grabbed chips' colours in chip order.
-    std::vector<TColor> Grabbed() const
-    {
-        std::vector<TColor> colors;
-        for (int i = 1; i <= 16; ++i)
-            if (Form->IsChipGrabbed(i))
-                colors.push_back(Form->ChipByIndex(i)->Color());
-        return colors;
-    }
     void Choose(int index)
     {
         Form->cboPalettes->SetItemIndex(index);

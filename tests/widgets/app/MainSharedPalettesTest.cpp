@@ -20,21 +20,6 @@ namespace {
 class SharedPalettesTest : public MainFormTest {
 protected:
     QString Path() const { return Dir.filePath(QStringLiteral("palettes.xml")); }
-    QStringList Items() const
-    {
-        QStringList items;
-        for (int i = 0; i < Form->cboPalettes->count(); ++i)
-            items << Form->cboPalettes->itemText(i);
-        return items;
-    }
-    std::vector<TColor> Grabbed() const
-    {
-        std::vector<TColor> colors;
-        for (int i = 1; i <= 16; ++i)
-            if (Form->IsChipGrabbed(i))
-                colors.push_back(Form->ChipByIndex(i)->Color());
-        return colors;
-    }
     // The file's palettes as "name:#colour,#colour", sorted: merged palettes may stand anywhere.
     QStringList FilePalettes()
     {

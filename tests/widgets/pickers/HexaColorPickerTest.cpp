@@ -1,6 +1,7 @@
 #include "pickers/HexaColorPicker.h"
 #include "SliderTestSupport.h"
 #include "pickers/HTMLColors.h"
+#include "support/PaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using testing_support::Flush;
 using testing_support::KeyPress;
 using testing_support::Shown;
 using testing_support::Wheel;
+using twtest::PaintCounter;
 
 class HexaProbe : public THexaColorPicker {
 public:
@@ -373,21 +375,6 @@ TEST_F(HexaTest, PaintShowsCellsOutlinesAndArrow)
     w->SetColor(RGB(10, 20, 30));
     EXPECT_EQ(FromQRgb(Picture().pixel(2, 2)), RGB(10, 20, 30));
 }
-
-// Counts the paints the picker receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& w) { w.installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
 
 TEST_F(HexaTest, RepaintsOnlyWhenThePictureChanges)
 {

@@ -6,6 +6,7 @@
 #include "pickers/SliderScale.h"
 #include "pickers/VColorPicker.h"
 #include "platform/FakePlatform.h"
+#include "support/PaintCounter.h"
 
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -19,37 +20,23 @@ namespace tw {
 namespace {
 
 using namespace testing_support;
+using twtest::PaintCounter;
 
 using Edges = std::array<int, 4>;
 Edges EdgesOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-// Counts the paints a control receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& w) { w.installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
-
-// Records which events a slider raised, in order.
+// Records which events a slider raised from now on, in order.
 struct Recorder {
-    std::vector<std::string> Log;
-    int Count(const std::string& what) const { return int(std::count(Log.begin(), Log.end(), what)); }
-
-    void Attach(TkvTrackBarPicker& w)
+    explicit Recorder(TkvTrackBarPicker& w)
     {
         w.OnChange = [this](QObject*) { Log.push_back("change"); };
         w.OnKeyDown = [this](QObject*, std::uint16_t&, TShiftState) { Log.push_back("keydown"); };
         w.OnMouseDown = [this](QObject*, TMouseButton, TShiftState, int, int) { Log.push_back("mousedown"); };
         w.OnMouseUp = [this](QObject*, TMouseButton, TShiftState, int, int) { Log.push_back("mouseup"); };
     }
+
+    std::vector<std::string> Log;
+    int Count(const std::string& what) const { return int(std::count(Log.begin(), Log.end(), what)); }
 };
 
 // QTest remembers which buttons are held across tests; a test that stops half-way through a drag must
@@ -98,8 +85,7 @@ TEST_F(TrackBarPicker, LookSettersRepaintOnlyWhenTheValueChanges)
     auto w = Shown(std::make_unique<THColorPicker>());
     ASSERT_TRUE(w);
     PaintCounter paints(*w);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     const int builds = w->GradientBuilds();
 
     w->SetLayout(lyHorizontal);
@@ -189,8 +175,7 @@ TEST_F(TrackBarPicker, DraggingSetsTheValueConfinesThePointerAndNotifiesPerPaint
     auto w = Shown(std::make_unique<THColorPicker>());
     ASSERT_TRUE(w);
     w->SetPointer(&platform);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     w->clearFocus(); // the window handed it the focus when it was activated
 
     QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(3, 5));
@@ -262,8 +247,7 @@ TEST_F(TrackBarPicker, RightClickNeitherFocusesNorNotifies)
     ASSERT_TRUE(w);
     w->SetPointer(&platform);
     w->SetHue(90);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     w->clearFocus();
     ASSERT_FALSE(w->hasFocus());
     QTest::mousePress(w.get(), Qt::RightButton, {}, QPoint(200, 5));
@@ -281,8 +265,7 @@ TEST_F(TrackBarPicker, ResizeNotifiesNothingAndKeepsTheGradient)
     auto w = Shown(std::make_unique<THColorPicker>());
     ASSERT_TRUE(w);
     w->SetHue(200);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     const int builds = w->GradientBuilds();
     w->resize(400, 30);
     Flush();
@@ -296,8 +279,7 @@ TEST_F(TrackBarPicker, ArrowKeysAlongTheAxis)
 {
     auto w = Shown(MixerSlider<THColorPicker>());
     ASSERT_TRUE(w);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     EXPECT_TRUE(KeyPress(*w, Qt::Key_Down));
     EXPECT_EQ(w->Hue(), 1);
     // The setter's own notification is held back: one OnChange, then OnKeyDown.
@@ -349,8 +331,7 @@ TEST_F(TrackBarPicker, KeysAcrossTheAxisGoOnToTheWindow)
         auto* w = new THColorPicker(&window);
         w->SetLayout(c.layout);
         w->SetHue(100);
-        Recorder rec;
-        rec.Attach(*w);
+        Recorder rec(*w);
         EXPECT_FALSE(KeyPress(*w, c.key)) << c.key;
         EXPECT_EQ(reachedWindow, 1) << c.key;
         EXPECT_EQ(w->Hue(), 100);
@@ -364,8 +345,7 @@ TEST_F(TrackBarPicker, WheelStepsOncePerNotch)
     ASSERT_TRUE(w);
     w->SetIncrement(10);
     w->SetHue(100);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     EXPECT_TRUE(Wheel(*w, 120));
     EXPECT_EQ(w->Hue(), 110);
     EXPECT_EQ(rec.Count("change"), 1);
@@ -384,8 +364,7 @@ TEST_F(TrackBarPicker, AHandledWheelEventSkipsTheBuiltInStep)
     auto w = Shown(std::make_unique<THColorPicker>());
     ASSERT_TRUE(w);
     w->SetHue(100);
-    Recorder rec;
-    rec.Attach(*w);
+    Recorder rec(*w);
     int offered = 0;
     w->OnMouseWheel = [&](QObject*, TShiftState, int, QPoint, bool& handled) {
         ++offered;
