@@ -61,6 +61,9 @@ public:
     {
         FForm = std::make_unique<tw::TfrmMain>(*FPlatform, FDir.path());
         FForm->MessageDialog = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+        // Each read of the loop's clock a frame after the last: every tick and pick move measured here
+        // shows its sample, as the first sample after a frame does.
+        FForm->Clock = [t = tw::TSamplingPace::TTime()]() mutable { return t += std::chrono::milliseconds(20); };
         FForm->show();
         QCoreApplication::processEvents();
         return *FForm;

@@ -429,6 +429,9 @@ private:
         explicit TReadoutHold(int& Held) : QScopedValueRollback<int>(Held, Held + 1) {}
     };
 
+    // Shows the latest sample now when a frame is due, else with the next tick (FromTick, when that comes
+    // first) or on the frame timer.
+    void ScheduleFrame(bool FromTick);
     // Shows the latest sample (the frame is due).
     void PresentFrame();
     // The next tick after `Interval`; the device-motion watch follows the pace's rest.
@@ -438,6 +441,7 @@ private:
     TSamplingPace FPace;
     QTimer* FFrameTimer = nullptr;
     bool FFrameForced = false;
+    bool FFramePending = false; // the next tick shows a sample taken since the last frame
     bool FWatchingMotion = false;
 
     TPlatform& FPlatform;

@@ -22,12 +22,15 @@ void TfrmMain::timTintwiseTimer()
     // Off while the tick runs, on again afterwards: the next tick comes one interval after this one ended.
     timTintwise->SetEnabled(false);
     const bool sampled = SampleCurrentColor();
-    if (sampled || !ReadoutStillShown())
-        ShowSample(false);
+    if (sampled || FFramePending || !ReadoutStillShown())
+        ScheduleFrame(true);
     const bool rested = FPace.Resting();
     SetTickInterval(FPace.Ticked(Clock(), sampled));
     if (rested && !FPace.Resting())
         qCDebug(lcSampling) << "woken by the slow poll: the pointer moved without a device motion";
+    // A frame left for the next tick is not left for the slow poll.
+    if (FFramePending && FPace.Resting())
+        ScheduleFrame(false);
     timTintwise->SetEnabled(true);
     UpdateHint();
 }
@@ -35,18 +38,32 @@ void TfrmMain::timTintwiseTimer()
 void TfrmMain::ShowSample(bool Force)
 {
     FFrameForced = FFrameForced || Force;
+    ScheduleFrame(false);
+}
+
+void TfrmMain::ScheduleFrame(bool FromTick)
+{
     // A frame already due shows this sample too.
     if (FFrameTimer->isActive())
         return;
-    if (const auto wait = FPace.FrameFor(Clock()))
-        FFrameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(*wait));
-    else
+    const auto wait = FPace.FrameFor(Clock());
+    if (!wait) {
         PresentFrame();
+        return;
+    }
+    // The next tick comes before the frame would end: it shows the sample then, with no wake-up of its own.
+    if (FromTick && !FPace.Resting() && *wait <= TSamplingPace::TickInterval) {
+        FFramePending = true;
+        return;
+    }
+    FFramePending = false;
+    FFrameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(*wait));
 }
 
 void TfrmMain::PresentFrame()
 {
     FFrameTimer->stop();
+    FFramePending = false;
     if (const QScreen* s = screen())
         FPace.SetRefreshRate(s->refreshRate());
     FPace.Shown(Clock());
@@ -60,6 +77,7 @@ void TfrmMain::SetTickInterval(std::chrono::milliseconds Interval)
     if (rest == FWatchingMotion)
         return;
     FWatchingMotion = rest;
+    pntMagnify->SetPolledCursor(!rest);
     if (!rest) {
         FPlatform.WatchMotion(nullptr);
         return;
@@ -72,6 +90,7 @@ void TfrmMain::SetTickInterval(std::chrono::milliseconds Interval)
         })) {
         FPace.SetCanRest(false);
         FWatchingMotion = false;
+        pntMagnify->SetPolledCursor(true);
         timTintwise->SetInterval(int(TSamplingPace::TickInterval.count()));
     }
 }

@@ -133,7 +133,7 @@ TColor TMagnifier::pickColor(bool Force)
     if (!FMagnifySet && FMagnifyBy != 0)
         ApplyMagnification(FMagnifyBy);
     // The tick asks at a steady rate and need not wait for the answer; a forced pick asks afresh.
-    const QPoint cursor = Force ? FPlatform.CursorPos() : FPlatform.PolledCursorPos();
+    const QPoint cursor = Force || !FPolledCursor ? FPlatform.CursorPos() : FPlatform.PolledCursorPos();
     if (cursor.x() != FLastX || cursor.y() != FLastY || Force) {
         FLastX = cursor.x();
         FLastY = cursor.y();

@@ -25,6 +25,7 @@ public:
     int Captures = 0;           // number of CaptureScreen calls
     int CursorReads = 0;
     std::function<void()> OnCursorRead; // lets a test look at the program while it reads the pointer
+    std::function<void()> OnPolledCursorRead; // and at every read through PolledCursorPos
     // Whether the screen can be read live; when not, captures fail and the pointer is not moved.
     bool LiveSampling = true;
     QString NoLiveReason = QStringLiteral("a fake desktop without live sampling");
@@ -45,6 +46,12 @@ public:
     int ShotCancels = 0;
 
     QPoint CursorPos() override;
+    QPoint PolledCursorPos() override
+    {
+        if (OnPolledCursorRead)
+            OnPolledCursorRead();
+        return CursorPos();
+    }
     void SetCursorPos(QPoint p) override;
     void ClipCursor(const QRect& screenRect) override;
     void ReleaseCursor() override;

@@ -796,8 +796,7 @@ TEST_F(ProgramTest, AtRestADeviceMotionWakesTheLoopAndAWarpIsFoundByTheSlowPoll)
     Write(QStringLiteral("palettes.xml"), "<Palettes></Palettes>");
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     XClient x(Server.Display());
-    x.Block(600, 300, 100, 100, 0x1E90FF);
-    x.Block(700, 300, 100, 100, 0xFF8000);
+    x.TwoBlocks();
     ExtraEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tintwise.sampling.debug=true"));
     KeepErrors = true;
     Start();

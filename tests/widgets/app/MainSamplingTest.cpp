@@ -295,6 +295,26 @@ TEST_F(MainPaceTest, AtMostOnePaintAFrameHoweverManySamplesAndTheFrameShowsTheLa
     EXPECT_FALSE(f.FrameTimer()->isActive());
 }
 
+TEST_F(MainPaceTest, TicksTenMillisecondsApartOnASixtyHertzScreenShowEverySecondSampleAtTheTick)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(100);
+    for (int i = 1; i <= 6; ++i) {
+        Platform.Cursor = {10 + i, 10};
+        TickAfter(10);
+        // The frame would end before the next tick: that tick shows it, with no timer of its own.
+        EXPECT_FALSE(f.FrameTimer()->isActive()) << i;
+        EXPECT_EQ(f.Caption(), CaptionAt(i % 2 ? 10 + i - 1 : 10 + i, 10)) << i;
+    }
+    // The pointer stops: the next tick shows what the last one took.
+    Platform.Cursor = {30, 10};
+    TickAfter(10);
+    EXPECT_EQ(f.Caption(), CaptionAt(16, 10));
+    TickAfter(10);
+    EXPECT_EQ(f.Caption(), CaptionAt(30, 10));
+}
+
 TEST_F(MainPaceTest, AForcedReadoutInsideAFrameIsNotHeldBack)
 {
     TfrmMain& f = CreatePaced();
@@ -319,6 +339,12 @@ TEST_F(MainPaceTest, TheLoopRestsAfterAStillSecondAndADeviceMotionWakesItAtOnce)
     ASSERT_TRUE(RestByStillTicks());
     EXPECT_GE(Now - TSamplingPace::TTime{}, std::chrono::milliseconds(1000));
     ASSERT_TRUE(Platform.MotionWatch);
+    EXPECT_EQ(f.timTintwise->Interval(), 100);
+    // A slow poll reads the pointer afresh each time; the 10 ms rhythm takes the answer asked for ahead.
+    int polled = 0;
+    Platform.OnPolledCursorRead = [&] { ++polled; };
+    TickAfter(100);
+    EXPECT_EQ(polled, 0);
     // A device motion: the pointer is read and shown at once, and the loop ticks every 10 ms again.
     Platform.Cursor = {30, 10};
     Now += std::chrono::milliseconds(40);
