@@ -137,8 +137,10 @@ bool TfrmMain::SamplesScreen()
 
 bool TfrmMain::SampleCurrentColor()
 {
-    // Where the screen cannot be read, a live chip keeps the colour it has (the last pick's).
-    if (CurrentChip->Tag() != 0 || !SamplesScreen()) {
+    // Where the screen cannot be read, a live chip keeps the colour it has (the last pick's). A pick shows
+    // what it would give even a grabbed chip, until it ends.
+    const bool picking = FPick->State() == TPickMode::TState::Picking;
+    if ((CurrentChip->Tag() != 0 && !picking) || !SamplesScreen()) {
         pntMagnify->SetCurColor(CurrentChip->Color());
         return false;
     }

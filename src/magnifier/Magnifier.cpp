@@ -177,38 +177,51 @@ bool TMagnifier::CaptureRect(const QRect& R)
     const QRect sampled(FLastX - p, FLastY - p, FSampleSide, FSampleSide);
     const QRect block = hasView ? Q.united(sampled) : sampled;
     // A screen that cannot be read (a Wayland desktop) leaves colour and view as they were: black from a
-    // failed capture would look like a reading.
-    if (!FPlatform.CaptureScreen(block, FWork))
+    // failed capture would look like a reading. The capture goes to the spare work image, so that a view
+    // not enlarged yet still has its pixels whatever happens.
+    QImage& work = FWork[1 - FWorkIndex];
+    if (!FPlatform.CaptureScreen(block, work))
         return false;
-    SampleColor(FWork, block.left(), block.top());
+    FWorkIndex = 1 - FWorkIndex;
+    SampleColor(work, block.left(), block.top());
     if (!hasView) {
         FViewStale = true;
+        FEnlarge.reset();
         return false;
     }
     FViewStale = false;
+    // Enlarged when shown: samples taken faster than the screen shows them cost no enlargement.
+    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()), QSize(W + FMagnifyBy, H + FMagnifyBy),
+                            FMagnifyBy, FSmoothView};
+    return true;
+}
 
-    const int M = FMagnifyBy;
-    const QSize viewSize(W + M, H + M);
-    if (FBitmap.size() != viewSize) {
-        FBitmap = QImage(viewSize, QImage::Format_RGB32);
+void TMagnifier::EnsureView() const
+{
+    if (!FEnlarge)
+        return;
+    const TEnlargement e = *FEnlarge;
+    FEnlarge.reset();
+    if (FBitmap.size() != e.ViewSize) {
+        FBitmap = QImage(e.ViewSize, QImage::Format_RGB32);
         FBitmap.fill(Qt::black);
     }
-    const std::ptrdiff_t workStride = FWork.bytesPerLine() / 4;
-    const TPixelSource src{reinterpret_cast<const std::uint32_t*>(FWork.constBits()) +
-                               (Q.top() - block.top()) * workStride + (Q.left() - block.left()),
-                           Q.width(), Q.height(), workStride};
+    const QImage& work = FWork[FWorkIndex];
+    const std::ptrdiff_t workStride = work.bytesPerLine() / 4;
+    const TPixelSource src{reinterpret_cast<const std::uint32_t*>(work.constBits()) +
+                               e.Source.top() * workStride + e.Source.left(),
+                           e.Source.width(), e.Source.height(), workStride};
     // Always an exact M-fold enlargement, so that every cell lies where the grid and the frame expect it,
     // also for odd sizes at odd magnifications.
     const TPixelTarget dst{reinterpret_cast<std::uint32_t*>(FBitmap.bits()), FBitmap.width(),
                            FBitmap.height(), FBitmap.bytesPerLine() / 4};
-    if (FSmoothView) {
-        if (!FSmoother || FSmoother->Factor() != M)
-            FSmoother = std::make_unique<TMitchellEnlarger>(M);
+    if (e.Smooth) {
+        if (!FSmoother || FSmoother->Factor() != e.Factor)
+            FSmoother = std::make_unique<TMitchellEnlarger>(e.Factor);
         FSmoother->Enlarge(src, dst);
     } else {
-        EnlargeNearest(src, dst, M);
+        EnlargeNearest(src, dst, e.Factor);
     }
-    return true;
 }
 
 void TMagnifier::SampleColor(const QImage& work, int OX, int OY)
@@ -252,6 +265,7 @@ void TMagnifier::DrawGridAndHiLite()
 void TMagnifier::paintEvent(QPaintEvent*)
 {
     FUnshown = false;
+    EnsureView();
     if (OnPaint)
         OnPaint(this);
     DrawGridAndHiLite();
@@ -286,7 +300,7 @@ void TMagnifier::resizeEvent(QResizeEvent* e)
 void TMagnifier::SaveToFile(const QString& FileName)
 {
     QImageWriter writer(FileName, "bmp");
-    if (!writer.write(FBitmap.convertToFormat(QImage::Format_RGB888)))
+    if (!writer.write(View().convertToFormat(QImage::Format_RGB888)))
         throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
                                      .arg(FileName, writer.errorString())
                                      .toStdString());

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tw {
 
@@ -69,7 +70,11 @@ public:
     void SaveToFile(const QString& FileName);
 
     // The view: the enlarged pixels with the grid and frame of the last paint; (W + M) x (H + M) pixels.
-    const QImage& View() const { return FBitmap; }
+    const QImage& View() const
+    {
+        EnsureView();
+        return FBitmap;
+    }
     int CellsX() const { return FCellsX; }
     int CellsY() const { return FCellsY; }
     // The cursor's screen position at the last pickColor that captured (or tried to).
@@ -95,6 +100,8 @@ private:
     // The Magnification setter's work, also run when the size changes, so the cell counts follow it.
     void ApplyMagnification(int Value);
     void DrawGridAndHiLite();
+    // Enlarges the last capture into the view when that is still to do.
+    void EnsureView() const;
 
     TPlatform& FPlatform;
     int FLastX = 0;
@@ -117,10 +124,20 @@ private:
     TColor FHiLitePen = clBlack;
     TColor FGridPen = clBlack;
     TColor FColor = clBtnFace;
-    QImage FBitmap;
-    // Kept between captures so that a capture allocates nothing once sizes have settled.
-    QImage FWork;
-    std::unique_ptr<TMitchellEnlarger> FSmoother;
+    mutable QImage FBitmap;
+    // Two, kept between captures so that a capture allocates nothing once sizes have settled: the last
+    // capture, and the one the next capture goes to.
+    QImage FWork[2];
+    int FWorkIndex = 0;
+    // The enlargement of the last capture, while the view does not show it yet.
+    struct TEnlargement {
+        QRect Source; // the view's block in the last capture
+        QSize ViewSize;
+        int Factor = 1;
+        bool Smooth = false;
+    };
+    mutable std::optional<TEnlargement> FEnlarge;
+    mutable std::unique_ptr<TMitchellEnlarger> FSmoother;
 };
 
 } // namespace tw

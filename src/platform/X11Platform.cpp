@@ -119,9 +119,10 @@ void TX11Platform::StopLiveSampling(const QString& reason)
 
 TX11Platform::~TX11Platform()
 {
+    FMotion = nullptr;
+    UngrabShortcut();
     QObject::disconnect(FQueuedDrain);
     FEventNotifier.reset();
-    UngrabShortcut();
     if (FPortal)
         FPortal->Cancel();
     if (FShortcutPortal)
@@ -533,6 +534,7 @@ void TX11Platform::UngrabShortcut()
     ReleaseShortcutKeys();
     FShortcutKey = {};
     FShortcutPressed = nullptr;
+    ListenForEvents();
 }
 
 void TX11Platform::ReleaseShortcutKeys()
@@ -574,7 +576,14 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
 
 void TX11Platform::ListenForEvents()
 {
-    if (FEventNotifier || !QCoreApplication::instance())
+    // Only while something waits for an event: otherwise the answer to each pointer query sent ahead would
+    // wake the program once more every tick. The tick reads what came meanwhile.
+    const bool listen = FShortcutPressed || FMotion;
+    if (FEventNotifier) {
+        FEventNotifier->setEnabled(listen);
+        return;
+    }
+    if (!listen || !QCoreApplication::instance())
         return;
     FEventNotifier =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read);
@@ -598,8 +607,7 @@ bool TX11Platform::WatchMotion(std::function<void()> moved)
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, watch ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u};
     xcb_input_xi_select_events(FConnection, FRoot, 1, &mask.head);
     xcb_flush(FConnection);
-    if (watch)
-        ListenForEvents();
+    ListenForEvents();
     return true;
 }
 

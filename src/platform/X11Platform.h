@@ -93,7 +93,8 @@ private:
     void StopLiveSampling(const QString& reason);
     // Handles the events that have arrived; `queuedOnly`: those xcb has read already, no system call.
     void DrainEvents(bool queuedOnly = false);
-    // The socket's reader, made once something waits for events of this connection.
+    // The socket's reader: on while something waits for events of this connection (the pick key, a motion
+    // watch), off otherwise.
     void ListenForEvents();
     // Brings a pointer found outside the confining rectangle back inside.
     QPoint Confined(QPoint at);

@@ -12,6 +12,7 @@
 #include "toolkit/TrackBar.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace tw;
 
@@ -151,6 +152,32 @@ TEST_F(MainPickTest, WithoutLiveSamplingTheMainWindowIsTheOverlaysDialogWhileAPi
     EXPECT_NE(Platform.TransientOwner, nullptr);
     Key(Qt::Key_Escape);
     EXPECT_EQ(Platform.TransientOwner, nullptr);
+}
+
+TEST_F(MainPickTest, APreviewWaitingForItsFrameSurvivesTheTicksOfAGrabbedChipAndIsWhatEnterPicks)
+{
+    TfrmMain& f = Create();
+    TSamplingPace::TTime now{};
+    f.Clock = [&] { return now; };
+    Grab();
+    const TColor grabbed = f.CurrentChip->Color();
+    CtrlP();
+    Pick().MoveTo(QPointF(200, 100));
+    // Inside the same frame: the preview waits, and the loop ticks meanwhile.
+    now += std::chrono::milliseconds(2);
+    Pick().MoveTo(QPointF(300, 200));
+    ASSERT_TRUE(f.FrameTimer()->isActive());
+    for (int i = 0; i < 3; ++i) {
+        now += std::chrono::milliseconds(1);
+        f.timTintwiseTimer();
+    }
+    // (The loop's own timer ticks meanwhile too, a grabbed chip's tick at a clock that stands.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Caption() == CaptionOf(ScreenColorAt(300, 200)); }, 1000))
+        << f.Caption().toStdString();
+    EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(300, 200));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(300, 200));
+    EXPECT_NE(f.CurrentChip->Color(), grabbed);
 }
 
 TEST_F(MainPickTest, ClicksPickTheExactPixelOrCancel)

@@ -207,6 +207,41 @@ TEST_F(MagnifierTest, CursorStandingStillMeansNoCaptureAndNoRepaint)
     EXPECT_GT(Paints, paints);
 }
 
+TEST_F(MagnifierTest, PacedCapturesWaitForShowSampleWhichShowsTheLatestAndAFailedCaptureKeepsIt)
+{
+    Mag->SetMagnification(10);
+    Mag->SetPacedPaint(true);
+    Settle();
+    const int paints = Paints;
+    for (int x : {401, 402, 403}) {
+        Platform.Cursor = QPoint(x, 300);
+        Mag->pickColor(false);
+    }
+    Settle();
+    EXPECT_EQ(Paints, paints);
+    Mag->ShowSample();
+    Settle();
+    EXPECT_EQ(Paints, paints + 1);
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 280; ++x)
+            ASSERT_EQ(ViewAt(x, y), Enlarged(x, y, 389, 291, 10)) << x << "," << y;
+    // A capture the screen refuses leaves the colour and the view of the last one that worked.
+    Platform.LiveSampling = false;
+    Platform.Cursor = QPoint(420, 310);
+    Mag->pickColor(false);
+    Mag->ShowSample();
+    Settle();
+    EXPECT_EQ(Mag->CurColor(), FromQRgb(ScreenAt(403, 300)));
+    EXPECT_EQ(ViewAt(140, 90), ScreenAt(403, 300));
+    // A forced capture does not wait.
+    Platform.LiveSampling = true;
+    const int before = Paints;
+    Mag->pickColor(true);
+    Settle();
+    EXPECT_EQ(Paints, before + 1);
+    EXPECT_EQ(ViewAt(140, 90), ScreenAt(420, 310));
+}
+
 TEST_F(MagnifierTest, EveryDisplaySetterRecapturesAtOnceAlsoWithTheValueItHolds)
 {
     Mag->SetMagnification(10);
