@@ -82,8 +82,11 @@ int main(int argc, char** argv)
     const QRect block(R.x() + (270 - 46) / 2, R.y() + (164 - 28) / 2, 46, 28);
 
     benchmark::RegisterBenchmark("capture+nearest 270x164 x6", [&](benchmark::State& state) {
-        for (auto _ : state)
+        for (auto _ : state) {
             benchmark::DoNotOptimize(view.CaptureRect(R));
+            // The enlargement waits for the view to be shown or read: read it.
+            benchmark::DoNotOptimize(view.View().constBits());
+        }
     });
     benchmark::RegisterBenchmark("ref: xcb_get_image 46x28", [&](benchmark::State& state) {
         for (auto _ : state) {

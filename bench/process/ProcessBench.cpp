@@ -7,9 +7,9 @@
 // The pointer moves as a hand moves it: XTest motion of the pointer device, which a sampler asleep at rest
 // hears as raw motion, where a warp would be caught by a slow poll only.
 //
-// The CPU runs start the program from a folder without palettes.xml: the shipped file fills every chip with
-// a grabbed colour, and a grabbed chip pins the readout, so the program would not follow the pointer at
-// all. A run counts only if the readout followed: in a moving run the caption must name the pixel under the
+// The CPU runs start the program from a folder without palettes.xml, so that whatever the shipped file
+// holds, no chip starts grabbed (a grabbed chip pins the readout and the program would not follow the
+// pointer at all). A run counts only if the readout followed: in a moving run the caption must name the pixel under the
 // pointer at a few points before the run and change during it; in a still run it must name the pixel under
 // the still pointer at the end and follow each motion made after a rest.
 //
