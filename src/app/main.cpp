@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -139,6 +140,19 @@ void EndSessionLikeAClose(tw::TfrmMain& frmMain)
 #endif
 }
 
+// The icon the title bar and the task bar draw. Reading it starts Qt's image readers (a scan of the image
+// format plugins) and decodes every size, none of which the window needs to appear: show() has sent the
+// map request already, and the window takes its icon (and dialogs theirs) in the event loop's first turn.
+void GiveIconOnceShown(QApplication& app)
+{
+    QTimer::singleShot(0, &app, [&app] {
+        QIcon icon;
+        for (QDirIterator it(QStringLiteral(":/icons")); it.hasNext();)
+            icon.addFile(it.next());
+        app.setWindowIcon(icon);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,10 +186,6 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral(TINTWISE_APP_ID));
     app.setApplicationVersion(QStringLiteral(TINTWISE_VERSION));
     app.setDesktopFileName(QStringLiteral(TINTWISE_APP_ID));
-    QIcon icon;
-    for (QDirIterator it(QStringLiteral(":/icons")); it.hasNext();)
-        icon.addFile(it.next());
-    app.setWindowIcon(icon);
     app.SetTitle(QStringLiteral("Tintwise"));
     tw::InstallFontSubstitutes();
 #ifndef Q_OS_LINUX
@@ -192,5 +202,6 @@ int main(int argc, char** argv)
     tw::TfrmMain frmMain(*platform, folder);
     EndSessionLikeAClose(frmMain);
     frmMain.show();
+    GiveIconOnceShown(app);
     return app.exec();
 }

@@ -33,7 +33,7 @@ TColorSliderPicker::TColorSliderPicker(QWidget* parent, const TColorSliderKind& 
         SetHintFormat(QString::fromLatin1(Kind.HintFormat));
     }
     CreateWnd();
-    CreateGradient();
+    GradientChanged();
 }
 
 int TColorSliderPicker::MaxLevel(TSliderComponent Which) const
@@ -56,11 +56,10 @@ void TColorSliderPicker::SetLevel(TSliderComponent Which, int value)
     FLevels[Which] = value;
     if (Which == FKind.Own)
         FArrowOffset = OffsetOfValue(value);
-    else {
+    else if (FGradientHeld)
         FGradientStale = true;
-        if (!FGradientHeld)
-            BuildStaleGradientIfShown();
-    }
+    else
+        GradientChanged();
     Changed();
 }
 
@@ -86,10 +85,16 @@ void TColorSliderPicker::SetSelectedColor(TColor value)
     DoChange();
 }
 
+void TColorSliderPicker::GradientChanged()
+{
+    FGradientStale = true;
+    BuildStaleGradientIfShown();
+}
+
 void TColorSliderPicker::BuildStaleGradientIfShown()
 {
     // A slider on a page that is not showing (the mixer follows the pointer on every page) builds its
-    // gradient when the page is shown, once, rather than at every change of colour.
+    // gradient when the page is shown, once, rather than at start-up and at every change of colour.
     if (FGradientStale && (isWindow() || isVisibleTo(window())))
         BuildStaleGradient();
 }
@@ -143,7 +148,10 @@ void TColorSliderPicker::PerformAction(TTrackBarAction Action)
     case taMouseMove:
     case taMouseDown:
     case taMouseUp: FLevels[own] = ValueOfOffset(FArrowOffset); break;
-    case taLayout: CreateGradient(); break;
+    case taLayout:
+        if (HandleAllocated())
+            GradientChanged();
+        break;
     default:
         if (const auto target = FKind.Scale.StepTarget(Action, FLevels[own], Increment()))
             SetLevel(own, *target);

@@ -68,6 +68,9 @@ protected:
 private:
     int MaxLevel(TSliderComponent Which) const;
     TColor ColorOf(const std::array<int, 3>& Levels) const;
+    // The gradient no longer fits the levels or the layout: built at once where the slider shows, else
+    // when it is shown.
+    void GradientChanged();
     void BuildStaleGradient();
     void BuildStaleGradientIfShown();
 
@@ -76,7 +79,7 @@ private:
     QImage FGradient;
     int FGradientBuilds = 0;
     // While a whole colour is set, its fixed components change one after another: the gradient is built
-    // once, for all of them. A stale gradient is built when the slider shows.
+    // once, for all of them. A stale gradient is built when the slider shows, or is painted or read.
     bool FGradientHeld = false;
     bool FGradientStale = false;
 };

@@ -94,7 +94,7 @@ void THexaColorPicker::SetRadius(int Radius)
     FHexRadius = Radius;
     CalculateLayout();
     BuildCombs();
-    DrawAll();
+    RequestPicture();
     Invalidate();
 }
 
@@ -105,7 +105,7 @@ void THexaColorPicker::SetSliderWidth(int value)
     CalculateLayout();
     resize(FSliderRect.Right + 2, FGreyRect.Bottom + 2);
     BuildCombs();
-    DrawAll();
+    RequestPicture();
     Invalidate();
 }
 
@@ -157,9 +157,10 @@ void THexaColorPicker::Paint()
     canvas.fillRect(rect(), ToQColor(BackgroundColor()));
     if (FColorCells.empty())
         BuildCombs();
-    // A new selection or new cells are drawn at once, so what a paint finds changed is mostly the size or
-    // the background.
+    // Changes only ask for the picture; it is drawn here, once for all of them and only when on screen.
     if (!ImageIsCurrent())
+        RequestPicture();
+    if (FPictureDue)
         DrawAll();
     if (!FImage.isNull())
         canvas.drawImage(0, 0, FImage);
@@ -185,14 +186,34 @@ void THexaColorPicker::DrawSliderArrow(QPainter& Canvas, int Pos) const
     Canvas.drawPolygon(arrow, 7);
 }
 
+int THexaColorPicker::PictureHeight() const
+{
+    return (FHexRect.Bottom - FHexRect.Top) + (FGreyRect.Bottom - FGreyRect.Top);
+}
+
+void THexaColorPicker::RequestPicture()
+{
+    if (width() <= 0 || PictureHeight() <= 0)
+        return;
+    FImageKey = CurrentImageKey();
+    FPictureDue = true;
+    // The arrow keys walk on from the cell the picture outlines: a grey cell stands as -index, and a
+    // colour in no cell leaves the last outlined one.
+    const int greys = int(FGreyCells.size());
+    if (FSelectedCell > 0 && FSelectedCell <= int(FColorCells.size()))
+        FKeyCell = FSelectedCell - 1;
+    else if (FSelectedCell < 0 && -FSelectedCell <= greys)
+        FKeyCell = FSelectedCell + 1;
+}
+
 void THexaColorPicker::DrawAll()
 {
-    const int h = (FHexRect.Bottom - FHexRect.Top) + (FGreyRect.Bottom - FGreyRect.Top);
+    const int h = PictureHeight();
     if (width() <= 0 || h <= 0)
         return;
+    FPictureDue = false;
     if (FImage.size() != QSize(width(), h))
         FImage = QImage(width(), h, QImage::Format_RGB32);
-    FImageKey = CurrentImageKey();
     FImage.fill(ToQColor(FImageKey.Background));
     QPainter p(&FImage);
 
@@ -216,7 +237,6 @@ void THexaColorPicker::DrawAll()
     for (const TCombCell& c : FColorCells)
         fillCell(c.Color, cx + c.X, cy + c.Y, FCellSize);
     if (FSelectedCell > 0 && FSelectedCell <= int(FColorCells.size())) {
-        FKeyCell = FSelectedCell - 1;
         const TCombCell& c = FColorCells[FSelectedCell - 1];
         outline(cx + c.X, cy + c.Y, FCellSize);
     }
@@ -229,7 +249,6 @@ void THexaColorPicker::DrawAll()
         fillCell(FGreyCells[i].Color, gx + FGreyCells[i].X, gy + FGreyCells[i].Y, greySize(i));
     if (FSelectedCell < 0 && -FSelectedCell - 1 <= last) {
         const int i = -FSelectedCell - 1;
-        FKeyCell = -i;
         outline(gx + FGreyCells[i].X, gy + FGreyCells[i].Y, greySize(i));
         // The large white or black cell stands for the centre when the centre has its colour.
         if (!FColorCells.empty() &&
@@ -260,7 +279,7 @@ void THexaColorPicker::SetSelectedColor(TColor value)
     // whole comb for each of them was most of a tick's cost.
     const bool same = ImageIsCurrent();
     if (!same)
-        DrawAll();
+        RequestPicture();
     if (OnChange)
         OnChange(this);
     if (!same)

@@ -1,7 +1,7 @@
 #pragma once
 // A hexagon of 127 colour cells round a grey centre, a row of greys under it and an intensity slider at
-// the right. Cells are computed only when the size or the intensity changes; painting walks the arrays
-// into one off-screen image.
+// the right. Cells are computed only when the size or the intensity changes; the first paint after a
+// change walks the arrays into one off-screen image, so a picker not on screen draws nothing.
 #include "pickers/HexaCells.h"
 #include "toolkit/CustomControl.h"
 
@@ -73,8 +73,9 @@ protected:
 private:
     enum TDragArea { daNone, daHexagon, daGreyRow, daSlider };
 
-    // What the off-screen picture was drawn for: the picture is redrawn only when this changes (the
-    // intensity counts through the cell builds, as each change of it computes the cells again).
+    // What the off-screen picture shows, or is due to show at the next paint: the picture is redrawn only
+    // when this changes (the intensity counts through the cell builds, as each change of it computes the
+    // cells again).
     struct TImageKey {
         QSize ControlSize;
         TColor Background = 0;
@@ -83,7 +84,14 @@ private:
         bool operator==(const TImageKey&) const = default;
     };
     TImageKey CurrentImageKey() const;
-    bool ImageIsCurrent() const { return !FImage.isNull() && FImageKey == CurrentImageKey(); }
+    bool ImageIsCurrent() const
+    {
+        return (FPictureDue || !FImage.isNull()) && FImageKey == CurrentImageKey();
+    }
+    // The picture is to show the present state: drawn at the next paint. The arrow keys' cell follows at
+    // once, as if it had been drawn.
+    void RequestPicture();
+    int PictureHeight() const;
 
     void CreateWnd();
     void SizeFromControl();
@@ -128,6 +136,7 @@ private:
     TCombArray FGreyCells;
     QImage FImage;
     TImageKey FImageKey;
+    bool FPictureDue = false;
     int FCellBuilds = 0;
 
     int FSelectedCell = 0;

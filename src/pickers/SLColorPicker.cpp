@@ -18,7 +18,7 @@ TSLColorPicker::TSLColorPicker(QWidget* parent) : TSquarePicker(parent)
     SaturationRange = 255;
     LuminanceRange = 255;
     FHintFormat = QStringLiteral("H: %h S: %s L: %l\rHex: %hex");
-    CreatePlane();
+    PlaneChanged();
     UpdateMarker();
 }
 
@@ -34,7 +34,7 @@ void TSLColorPicker::SetHue(int value)
     if (value == FHueLevel)
         return;
     FHueLevel = value;
-    CreatePlane();
+    PlaneChanged();
     UpdateMarker();
     update();
     if (FNotify)
@@ -87,7 +87,21 @@ void TSLColorPicker::SetSelectedColor(TColor value)
 void TSLColorPicker::CreatePlane()
 {
     FillSLPlane(FPlane, FHueLevel);
+    FPlaneStale = false;
     ++FPlaneBuilds;
+}
+
+void TSLColorPicker::PlaneChanged()
+{
+    FPlaneStale = true;
+    if (isWindow() || isVisibleTo(window()))
+        CreatePlane();
+}
+
+void TSLColorPicker::BuildStalePlane()
+{
+    if (FPlaneStale)
+        CreatePlane();
 }
 
 void TSLColorPicker::UpdateMarker() { FMarker = SLMarkerOf(FSatLevel, FLumLevel, width(), height()); }
@@ -116,7 +130,7 @@ void TSLColorPicker::Paint()
     QPainter& canvas = Canvas();
     // Pixels of the plane, not a blend of them.
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    canvas.drawImage(rect(), FPlane);
+    canvas.drawImage(rect(), Plane());
     DrawMarker(FMarker.x(), FMarker.y());
 }
 
@@ -186,6 +200,12 @@ QString TSLColorPicker::HintText() const
         .replace(QLatin1String("%h"), QString::number(HueFromColor(c)))
         .replace(QLatin1String("%s"), QString::number(SaturationFromColor(c)))
         .replace(QLatin1String("%l"), QString::number(LuminanceFromColor(c)));
+}
+
+void TSLColorPicker::showEvent(QShowEvent* e)
+{
+    BuildStalePlane();
+    TSquarePicker::showEvent(e);
 }
 
 void TSLColorPicker::leaveEvent(QEvent* e)

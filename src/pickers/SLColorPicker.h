@@ -1,7 +1,8 @@
 #pragma once
 // The saturation/brightness square of one hue: saturation across, brightness (HSV value, published as
 // Luminance) down, in the integer ranged HSV. The colour of a point is computed from the point.
-// Constructing one sets the program-wide HSL ranges to 360/255/255 for the rest of the run.
+// Constructing one sets the program-wide HSL ranges to 360/255/255 for the rest of the run. A square that
+// is not showing (on a hidden page) builds its plane when it is shown, once, whatever the hue did meanwhile.
 #include "pickers/SquarePicker.h"
 
 #include <QImage>
@@ -25,7 +26,12 @@ public:
     // Fires exactly one OnChange.
     void SetSelectedColor(TColor value);
 
-    const QImage& Plane() const { return FPlane; }
+    // The plane of the present hue, brought up to date.
+    const QImage& Plane()
+    {
+        BuildStalePlane();
+        return FPlane;
+    }
     int PlaneBuilds() const { return FPlaneBuilds; }
     QPoint Marker() const { return FMarker; }
     QPoint MousePos() const { return {FMouseX, FMouseY}; }
@@ -47,9 +53,13 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Resize() override;
 
+    void showEvent(QShowEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
+    // The hue changed: the plane is built at once where the square shows, else when it is shown.
+    void PlaneChanged();
+    void BuildStalePlane();
     void DoChange();
     // A selection from a point moves the marker and fires one OnChange of its own.
     void SelectPoint(int X, int Y);
@@ -64,6 +74,7 @@ private:
     bool FNotify = true;
     QImage FPlane;
     int FPlaneBuilds = 0;
+    bool FPlaneStale = false;
 };
 
 } // namespace tw

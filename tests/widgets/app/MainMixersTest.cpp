@@ -16,6 +16,9 @@
 #include "toolkit/PageControl.h"
 
 #include <QWheelEvent>
+#include <array>
+#include <memory>
+#include <utility>
 
 using namespace tw;
 
@@ -535,6 +538,51 @@ TEST_F(MainMixersTest, EachPageCatchesUpWhenShownAndFollowsTheReadoutOnlyWhileVi
         f.UpdateColorReadout(true);
         EXPECT_EQ(k.read(), asC) << k.page;
     }
+}
+
+// The Hue and Sliders pages build their planes and gradients only once shown: until then they must hold
+// and give back their colours as usual, and their first paint must be that of a mixer on screen all along.
+TEST_F(MainMixersTest, APageNeverShownHoldsItsColourAndPaintsItWhenFirstShown)
+{
+    TfrmMain& f = Create();
+    // Far from the design's fuchsia and white, so a plane or a gradient left from them would show.
+    const TColor c = HSVColor(150, 200, 180);
+    SetChip(c);
+    f.SLHColorPicker->SetSelectedColor(c);
+
+    // The same mixers alone, which build at once.
+    auto square = std::make_unique<TSLColorPicker>();
+    square->resize(127, 127);
+    square->SetSelectedColor(c);
+    const auto alone = [c](std::unique_ptr<TColorSliderPicker> s) {
+        s->resize(26, 143);
+        s->SetLayout(lyVertical);
+        s->SetNewArrowStyle(true);
+        s->SetSelectedColor(c);
+        return s;
+    };
+    const std::pair<TColorSliderPicker*, std::unique_ptr<TColorSliderPicker>> sliders[] = {
+        {f.HueColorPicker, alone(std::make_unique<THColorPicker>())},
+        {f.SatColorPicker, alone(std::make_unique<TSColorPicker>())},
+        {f.ValColorPicker, alone(std::make_unique<TVColorPicker>())},
+    };
+
+    const TSLColorPicker& hidden = f.SLHColorPicker->SLSquare();
+    EXPECT_EQ(f.SLHColorPicker->SelectedColor(), square->SelectedColor());
+    EXPECT_EQ(
+        (std::array{hidden.Hue(), hidden.Saturation(), hidden.Luminance(), f.SLHColorPicker->HBar().Hue()}),
+        (std::array{square->Hue(), square->Saturation(), square->Luminance(), square->Hue()}));
+    for (const auto& [onPage, reference] : sliders)
+        EXPECT_EQ(onPage->SelectedColor(), reference->SelectedColor()) << onPage->HintFormat().toStdString();
+
+    f.pagesMixer->SetActivePageIndex(kHuePage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.SLHColorPicker->SLSquare().grab().toImage(), square->grab().toImage());
+    f.pagesMixer->SetActivePageIndex(kSlidersPage);
+    QCoreApplication::processEvents();
+    for (const auto& [onPage, reference] : sliders)
+        EXPECT_EQ(onPage->grab().toImage(), reference->grab().toImage())
+            << onPage->HintFormat().toStdString();
 }
 
 TEST_F(MainMixersTest, ArrowKeysOnAFocusedHexagonOrSquareStepTheChipWithoutMovingThePointer)
