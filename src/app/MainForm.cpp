@@ -77,6 +77,8 @@ TfrmMain::~TfrmMain()
         FPlatform.SetGlobalShortcut({}, nullptr, nullptr, why);
     }
     FPick.reset();
+    if (FWatchingMotion)
+        FPlatform.WatchMotion(nullptr);
     qApp->removeEventFilter(this);
     // A field losing the focus while the window comes apart must not refresh a half-destroyed readout.
     for (TEdit* field : findChildren<TEdit*>())

@@ -11,6 +11,7 @@
 #include "toolkit/StaticText.h"
 #include "toolkit/Timer.h"
 
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <utility>
@@ -72,27 +73,29 @@ void TfrmMain::PresentFrame()
 
 void TfrmMain::SetTickInterval(std::chrono::milliseconds Interval)
 {
+    bool rest = FPace.Resting();
+    if (rest != FWatchingMotion) {
+        if (!rest) {
+            FPlatform.WatchMotion(nullptr);
+        } else if (!FPlatform.WatchMotion([self = QPointer<TfrmMain>(this)] {
+                       // Queued by the platform: the window may be gone by then.
+                       if (!self)
+                           return;
+                       qCDebug(lcSampling) << "woken by device motion";
+                       self->WakeSampling();
+                   })) {
+            // Without a watch nothing would wake the loop at once: it keeps the full rate.
+            FPace.SetCanRest(false);
+            rest = false;
+            Interval = TSamplingPace::TickInterval;
+        } else {
+            qCDebug(lcSampling) << "resting: the pointer stood still for" << TSamplingPace::RestAfter.count()
+                                << "ms";
+        }
+        FWatchingMotion = rest;
+        pntMagnify->SetPolledCursor(!rest);
+    }
     timTintwise->SetInterval(int(Interval.count()));
-    const bool rest = FPace.Resting();
-    if (rest == FWatchingMotion)
-        return;
-    FWatchingMotion = rest;
-    pntMagnify->SetPolledCursor(!rest);
-    if (!rest) {
-        FPlatform.WatchMotion(nullptr);
-        return;
-    }
-    qCDebug(lcSampling) << "resting: the pointer stood still for" << TSamplingPace::RestAfter.count() << "ms";
-    // Without a watch nothing would wake the loop at once: it keeps the full rate.
-    if (!FPlatform.WatchMotion([this] {
-            qCDebug(lcSampling) << "woken by device motion";
-            WakeSampling();
-        })) {
-        FPace.SetCanRest(false);
-        FWatchingMotion = false;
-        pntMagnify->SetPolledCursor(true);
-        timTintwise->SetInterval(int(TSamplingPace::TickInterval.count()));
-    }
 }
 
 void TfrmMain::StopResting()
