@@ -1,19 +1,21 @@
 // Whole-process cost of following the pointer, measured from outside. CPU time and wake-ups come from
 // /proc while a mover moves the pointer every 10 ms over a detailed image (or leaves it still); start-up is
 // the time from exec to the window being mapped. Each figure is set beside programs run at the same time
-// (a minimal xcb sampler, a peer picker's floating magnifier, a bare Qt timer, a minimal Qt window), and
-// every verdict is on the median of the repetitions.
+// (a minimal xcb sampler, the least a Qt Widgets window does to show the same readout, a peer picker's
+// floating magnifier, a bare Qt timer, a minimal Qt window), and every verdict is on the median of the
+// repetitions.
 //
 // The pointer moves as a hand moves it: XTest motion of the pointer device, which a sampler asleep at rest
 // hears as raw motion, where a warp would be caught by a slow poll only.
 //
 // The CPU runs start the program from a folder without palettes.xml, so that whatever the shipped file
 // holds, no chip starts grabbed (a grabbed chip pins the readout and the program would not follow the
-// pointer at all). A run counts only if the readout followed: in a moving run the caption must name the pixel under the
-// pointer at a few points before the run and change during it; in a still run it must name the pixel under
-// the still pointer at the end and follow each motion made after a rest.
+// pointer at all). A run counts only if the readout followed: in a moving run the caption must name the pixel
+// under the pointer at a few points before the run and change during it; in a still run it must name the
+// pixel under the still pointer at the end and follow each motion made after a rest.
 //
-//   process_bench TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW SECONDS REPETITIONS [PEER ARGS...]
+//   process_bench TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_READOUT QT_TIMER QT_WINDOW SECONDS REPETITIONS
+//                 [PEER ARGS...]
 //
 // PEER ARGS is the command line of gpick's floating picker; without it that figure is skipped.
 #include <algorithm>
@@ -405,25 +407,29 @@ int Measure(Desk& desk, const std::vector<Child*>& children, double seconds, boo
 bool Followed(const Child& c, int reads) { return c.Window != XCB_NONE && int(c.Seen.size()) * 2 >= reads; }
 
 struct MovingRun {
-    Load Tintwise, Floor, Peer;
+    Load Tintwise, Floor, Readout, Peer;
     int Checks = 10, Matched = 0, Reads = 0;
     std::size_t Captions = 0, Places = 0;
-    bool Valid = false, PeerValid = false;
+    bool Valid = false, ReadoutValid = false, PeerValid = false;
 };
 
-// The program, the xcb floor and the peer (when there is one) side by side under one mover.
+// The program, the xcb floor, the Qt Widgets readout and the peer (when there is one) side by side under
+// one mover.
 MovingRun Moving(Desk& desk, const std::string& tintwise, const std::string& dir, const std::string& floor,
-                 const std::vector<std::string>& peerArgs, double seconds)
+                 const std::string& readout, const std::vector<std::string>& peerArgs, double seconds)
 {
     MovingRun run;
     desk.Move(HomeX, HomeY);
     desk.Drain();
-    Child t, f, p;
+    Child t, f, r, p;
     t.Pid = Spawn({tintwise}, dir);
     t.Window = desk.WaitForMap(20000);
     t.Watch = [&] { return desk.Title(t.Window); };
     f.Pid = Spawn({floor});
-    std::vector<Child*> children{&t, &f};
+    r.Pid = Spawn({readout}, std::string(), true);
+    r.Window = desk.WaitForWindowOf(r.Pid, 20000);
+    r.Watch = [&] { return desk.Title(r.Window); };
+    std::vector<Child*> children{&t, &f, &r};
     if (!peerArgs.empty()) {
         p.Pid = Spawn(peerArgs, std::string(), true);
         p.Window = desk.WaitForWindowOf(p.Pid, 20000);
@@ -441,10 +447,12 @@ MovingRun Moving(Desk& desk, const std::string& tintwise, const std::string& dir
         Stop(c->Pid);
     run.Tintwise = t.Used;
     run.Floor = f.Used;
+    run.Readout = r.Used;
     run.Peer = p.Used;
     run.Captions = t.Seen.size();
     run.Places = p.Seen.size();
     run.Valid = run.Matched == run.Checks && Followed(t, run.Reads);
+    run.ReadoutValid = Followed(r, run.Reads);
     run.PeerValid = Followed(p, run.Reads);
     return run;
 }
@@ -503,19 +511,19 @@ void Goal(const char* what, double value, const char* unit, double limit, const 
 
 int main(int argc, char** argv)
 {
-    if (argc < 8) {
+    if (argc < 9) {
         std::fprintf(stderr,
-                     "usage: %s TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_TIMER QT_WINDOW SECONDS REPETITIONS "
-                     "[PEER ARGS...]\n",
+                     "usage: %s TINTWISE_FOLDER LIVE_FOLDER FLOOR QT_READOUT QT_TIMER QT_WINDOW SECONDS "
+                     "REPETITIONS [PEER ARGS...]\n",
                      argv[0]);
         return 2;
     }
-    const std::string folder = argv[1], live = argv[2], floorProgram = argv[3], qtTimer = argv[4],
-                      qtWindow = argv[5];
+    const std::string folder = argv[1], live = argv[2], floorProgram = argv[3], qtReadout = argv[4],
+                      qtTimer = argv[5], qtWindow = argv[6];
     const std::string tintwise = folder + "/Tintwise", liveTintwise = live + "/Tintwise";
-    const double seconds = std::atof(argv[6]);
-    const int reps = std::atoi(argv[7]);
-    const std::vector<std::string> peer(argv + 8, argv + argc);
+    const double seconds = std::atof(argv[7]);
+    const int reps = std::atoi(argv[8]);
+    const std::vector<std::string> peer(argv + 9, argv + argc);
     Desk desk;
     if (!desk.Ok()) {
         std::fprintf(stderr, "process_bench needs an X display with the XTEST extension\n");
@@ -529,7 +537,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < reps; ++r) {
         std::remove((live + "/Tintwise.ini").c_str()); // every run starts at the design size
         const MovingRun& m =
-            moving.emplace_back(Moving(desk, liveTintwise, live, floorProgram, peer, seconds));
+            moving.emplace_back(Moving(desk, liveTintwise, live, floorProgram, qtReadout, peer, seconds));
         std::remove((live + "/Tintwise.ini").c_str());
         const StillRun& s = still.emplace_back(Still(desk, liveTintwise, live, qtTimer, seconds, r));
         std::copy_if(s.Wake.begin(), s.Wake.end(), std::back_inserter(wake),
@@ -540,7 +548,8 @@ int main(int argc, char** argv)
             r + 1, m.Matched, m.Checks, m.Captions, m.Reads);
         if (!peer.empty())
             std::printf(", gpick's magnifier in %zu places", m.Places);
-        std::printf("; Tintwise %.2f%% vs floor %.2f%%", m.Tintwise.Cpu, m.Floor.Cpu);
+        std::printf("; Tintwise %.2f%% vs floor %.2f%% vs Qt Widgets readout %.2f%%", m.Tintwise.Cpu,
+                    m.Floor.Cpu, m.Readout.Cpu);
         if (!peer.empty())
             std::printf(" vs gpick %.2f%%", m.Peer.Cpu);
         std::printf(
@@ -567,9 +576,10 @@ int main(int argc, char** argv)
     const bool stillValid =
         std::all_of(still.begin(), still.end(), [](const StillRun& s) { return s.Valid; });
     std::printf("medians of %d runs of %.0f s:\n", reps, seconds);
-    std::printf("  moving: Tintwise %.2f%% of a core, xcb floor %.2f%%",
+    std::printf("  moving: Tintwise %.2f%% of a core, xcb floor %.2f%%, Qt Widgets readout %.2f%%",
                 MedianOf(moving, [](auto& m) { return m.Tintwise.Cpu; }),
-                MedianOf(moving, [](auto& m) { return m.Floor.Cpu; }));
+                MedianOf(moving, [](auto& m) { return m.Floor.Cpu; }),
+                MedianOf(moving, [](auto& m) { return m.Readout.Cpu; }));
     if (!peer.empty())
         std::printf(", gpick -p %.2f%%", MedianOf(moving, [](auto& m) { return m.Peer.Cpu; }));
     std::printf(
@@ -596,6 +606,23 @@ int main(int argc, char** argv)
              !valid       ? lost
              : !peerValid ? "gpick's magnifier did not follow the pointer"
                           : nullptr);
+    // Information: what the same readout costs any Qt Widgets window, beside the program and the peer.
+    const bool readoutValid =
+        std::all_of(moving.begin(), moving.end(), [](const MovingRun& m) { return m.ReadoutValid; });
+    if (!readoutValid) {
+        std::printf("%-46s INVALID: its readout did not follow the pointer\n",
+                    "Qt Widgets readout (information)");
+    } else {
+        std::printf("%-46s %7.2fx  (information)\n", "pointer moving / Qt Widgets readout",
+                    MedianOf(moving, [](auto& m) { return m.Tintwise.Cpu / m.Readout.Cpu; }));
+        std::printf("%-46s %7.2fx  (information: the floor of the first goal)\n",
+                    "Qt Widgets readout / xcb floor",
+                    MedianOf(moving, [](auto& m) { return m.Readout.Cpu / m.Floor.Cpu; }));
+        if (!peer.empty() && peerValid)
+            std::printf("%-46s %7.2fx  (information: the floor of the second goal)\n",
+                        "Qt Widgets readout / gpick -p",
+                        MedianOf(moving, [](auto& m) { return m.Readout.Cpu / m.Peer.Cpu; }));
+    }
     Goal("pointer still / bare Qt 10 ms timer",
          MedianOf(still, [](auto& s) { return s.Tintwise.Cpu / s.Timer.Cpu; }), "x", 0.5,
          stillValid ? nullptr : lost);
