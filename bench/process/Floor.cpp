@@ -1,12 +1,16 @@
 // The least a sampler can do: ask the X server where the pointer is every 10 ms and, when it moved, read
-// the 46 x 28 block round it. The reference for the whole-process figures.
+// the 46 x 28 block round it. The reference for the whole-process figures. Given another interval in
+// milliseconds (`bench_floor 100`), it is the least a slow poll at rest can do.
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <xcb/xcb.h>
 
-int main()
+int main(int argc, char** argv)
 {
+    const int interval = argc > 1 ? std::atoi(argv[1]) : 10;
+    if (interval <= 0)
+        return 2;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 1;
@@ -14,7 +18,7 @@ int main()
     int lastX = -1, lastY = -1;
     auto next = std::chrono::steady_clock::now();
     for (;;) {
-        next += std::chrono::milliseconds(10);
+        next += std::chrono::milliseconds(interval);
         std::this_thread::sleep_until(next);
         xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
         if (!p)

@@ -458,29 +458,33 @@ MovingRun Moving(Desk& desk, const std::string& tintwise, const std::string& dir
 }
 
 struct StillRun {
-    Load Tintwise, Timer;
+    Load Tintwise, Timer, Poll;
     bool Matched = false;     // the caption named the pixel under the still pointer
     std::vector<double> Wake; // ms from a motion after a rest to the caption following it; -1: it did not
     bool Valid = false;
 };
 
-// The program and the bare Qt timer side by side with the pointer still; then, for information, the time
-// the program takes to follow a motion after a rest of two seconds.
+// The program, the bare Qt timer and the xcb floor polling every 100 ms (what a slow poll at rest costs at
+// the least) side by side with the pointer still; then, for information, the time the program takes to
+// follow a motion after a rest of two seconds.
 StillRun Still(Desk& desk, const std::string& tintwise, const std::string& dir, const std::string& timer,
-               double seconds, int repetition)
+               const std::string& floor, double seconds, int repetition)
 {
     StillRun run;
     desk.Move(HomeX, HomeY);
     desk.Drain();
-    Child t, q;
+    Child t, q, f;
     t.Pid = Spawn({tintwise}, dir);
     t.Window = desk.WaitForMap(20000);
     q.Pid = Spawn({timer});
+    f.Pid = Spawn({floor, "100"});
     std::this_thread::sleep_for(milliseconds(1500)); // past start-up
-    Measure(desk, {&t, &q}, seconds, false);
+    Measure(desk, {&t, &q, &f}, seconds, false);
     Stop(q.Pid);
+    Stop(f.Pid);
     run.Tintwise = t.Used;
     run.Timer = q.Used;
+    run.Poll = f.Used;
     run.Matched = t.Window != XCB_NONE && desk.Title(t.Window) == Caption(desk, HomeX, HomeY);
     run.Valid = run.Matched;
     for (int i = 0; i < 3 && run.Valid; ++i) {
@@ -539,7 +543,8 @@ int main(int argc, char** argv)
         const MovingRun& m =
             moving.emplace_back(Moving(desk, liveTintwise, live, floorProgram, qtReadout, peer, seconds));
         std::remove((live + "/Tintwise.ini").c_str());
-        const StillRun& s = still.emplace_back(Still(desk, liveTintwise, live, qtTimer, seconds, r));
+        const StillRun& s =
+            still.emplace_back(Still(desk, liveTintwise, live, qtTimer, floorProgram, seconds, r));
         std::copy_if(s.Wake.begin(), s.Wake.end(), std::back_inserter(wake),
                      [](double ms) { return ms >= 0; });
         std::printf(
@@ -554,9 +559,9 @@ int main(int argc, char** argv)
             std::printf(" vs gpick %.2f%%", m.Peer.Cpu);
         std::printf(
             "\n       still: caption %s the pixel under the pointer; Tintwise %.2f%%, %.1f wake-ups/s vs "
-            "Qt timer %.2f%%, %.1f wake-ups/s",
+            "Qt timer %.2f%%, %.1f wake-ups/s vs 100 ms xcb poll %.2f%%, %.1f wake-ups/s",
             s.Matched ? "named" : "DID NOT NAME", s.Tintwise.Cpu, s.Tintwise.Wakeups, s.Timer.Cpu,
-            s.Timer.Wakeups);
+            s.Timer.Wakeups, s.Poll.Cpu, s.Poll.Wakeups);
         if (!s.Wake.empty())
             std::printf("; after 2 s at rest a motion was followed in");
         for (double ms : s.Wake)
@@ -582,12 +587,15 @@ int main(int argc, char** argv)
                 MedianOf(moving, [](auto& m) { return m.Readout.Cpu; }));
     if (!peer.empty())
         std::printf(", gpick -p %.2f%%", MedianOf(moving, [](auto& m) { return m.Peer.Cpu; }));
-    std::printf(
-        "\n  still: Tintwise %.2f%% of a core, %.1f wake-ups/s; bare Qt timer %.2f%%, %.1f wake-ups/s\n",
-        MedianOf(still, [](auto& s) { return s.Tintwise.Cpu; }),
-        MedianOf(still, [](auto& s) { return s.Tintwise.Wakeups; }),
-        MedianOf(still, [](auto& s) { return s.Timer.Cpu; }),
-        MedianOf(still, [](auto& s) { return s.Timer.Wakeups; }));
+    std::printf("\n  still: Tintwise %.2f%% of a core, %.1f wake-ups/s; bare Qt timer %.2f%%, %.1f "
+                "wake-ups/s; 100 ms "
+                "xcb poll %.2f%%, %.1f wake-ups/s\n",
+                MedianOf(still, [](auto& s) { return s.Tintwise.Cpu; }),
+                MedianOf(still, [](auto& s) { return s.Tintwise.Wakeups; }),
+                MedianOf(still, [](auto& s) { return s.Timer.Cpu; }),
+                MedianOf(still, [](auto& s) { return s.Timer.Wakeups; }),
+                MedianOf(still, [](auto& s) { return s.Poll.Cpu; }),
+                MedianOf(still, [](auto& s) { return s.Poll.Wakeups; }));
     std::printf("  start-up (%zu runs): Tintwise %.1f ms, minimal Qt window %.1f ms\n", up.size(),
                 MedianOf(up, [](auto& u) { return u.Tintwise; }),
                 MedianOf(up, [](auto& u) { return u.Window; }));
@@ -626,6 +634,10 @@ int main(int argc, char** argv)
     Goal("pointer still / bare Qt 10 ms timer",
          MedianOf(still, [](auto& s) { return s.Tintwise.Cpu / s.Timer.Cpu; }), "x", 0.5,
          stillValid ? nullptr : lost);
+    if (stillValid)
+        std::printf("%-46s %7.2fx  (information: a 100 ms poll costs the bare timer at least this)\n",
+                    "100 ms xcb poll / bare Qt 10 ms timer",
+                    MedianOf(still, [](auto& s) { return s.Poll.Cpu / s.Timer.Cpu; }));
     char timer[48];
     std::snprintf(timer, sizeof timer, "  (bare Qt timer: %.1f/s)",
                   MedianOf(still, [](auto& s) { return s.Timer.Wakeups; }));
