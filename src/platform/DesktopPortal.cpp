@@ -46,17 +46,10 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kShortcutId = QStringLiteral("pick");
-
-// The portal names each request and session it answers with after our bus name and a token of ours.
-QString ObjectPath(const QDBusConnection& bus, const QString& kind, const QString& token)
-{
-    QString sender = bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return kPath + QLatin1Char('/') + kind + QLatin1Char('/') + sender + QLatin1Char('/') + token;
-}
 
 std::uint8_t Channel(double v)
 {
@@ -65,11 +58,7 @@ std::uint8_t Channel(double v)
 
 } // namespace
 
-TDesktopPortal::TDesktopPortal(const QDBusConnection& bus, QObject* parent) : QObject(parent), FBus(bus)
-{
-    FTimer.setSingleShot(true);
-    connect(&FTimer, &QTimer::timeout, this, &TDesktopPortal::OnTimeout);
-}
+TDesktopPortal::TDesktopPortal(const QDBusConnection& bus, QObject* parent) : QObject(parent), FBus(bus) {}
 
 TDesktopPortal::~TDesktopPortal() { Cancel(); }
 
@@ -83,10 +72,9 @@ void TDesktopPortal::TakeShot(std::function<void(const TDesktopShot&)> done)
 
 void TDesktopPortal::Cancel()
 {
-    if (FStep == TStep::Idle)
-        return;
-    FTimer.stop();
-    DropRequest(true);
+    if (FRequest)
+        FRequest->Cancel();
+    FRequest = nullptr;
     FStep = TStep::Idle;
     FDone = nullptr;
 }
@@ -94,115 +82,99 @@ void TDesktopPortal::Cancel()
 void TDesktopPortal::Send(TStep step)
 {
     FStep = step;
-    ++FSerial;
-    if (!FBus.isConnected()) {
-        if (step == TStep::Screenshot)
-            FallBack(QStringLiteral("There is no session bus."));
-        else {
-            TDesktopShot shot;
-            shot.Message = QStringLiteral("Tintwise cannot pick a colour here: there is no D-Bus session "
-                                          "bus, so the desktop portal (org.freedesktop.portal.Desktop) "
-                                          "cannot be reached.");
-            Finish(shot);
-        }
-        return;
-    }
-    // The portal answers on /org/freedesktop/portal/desktop/request/SENDER/TOKEN; listening there before
-    // the call goes out means an answer cannot come before anyone listens.
-    const QString token = QStringLiteral("tintwise%1").arg(FSerial);
-    FRequestPath = ObjectPath(FBus, QStringLiteral("request"), token);
-    FHandle.clear();
-    FBus.connect(QString(), FRequestPath, kRequest, QStringLiteral("Response"), this,
-                 SLOT(OnResponse(uint, QVariantMap)));
-
     const bool shot = step == TStep::Screenshot;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.portal.Screenshot"),
-                                       shot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor"));
-    QVariantMap options{{QStringLiteral("handle_token"), token}};
+    QVariantMap options;
     if (shot) {
         options.insert(QStringLiteral("interactive"), false);
         options.insert(QStringLiteral("modal"), false);
     }
-    call << ParentWindow << options;
-    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
-    const quint64 serial = FSerial;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, step, serial](QDBusPendingCallWatcher* w) { OnCallFinished(w, step, serial); });
-    if (shot)
-        FTimer.start(ScreenshotTimeout);
+    FRequest = new TPortalRequest(FBus, QStringLiteral("org.freedesktop.portal.Screenshot"),
+                                  shot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor"),
+                                  {ParentWindow}, options, shot ? ScreenshotTimeout : PickTimeout, this);
+    FRequest->Start([this, shot](const TPortalRequest::TOutcome& outcome) {
+        FRequest = nullptr;
+        if (shot)
+            OnScreenshot(outcome);
+        else
+            OnPickColor(outcome);
+    });
 }
 
-void TDesktopPortal::OnCallFinished(QDBusPendingCallWatcher* call, TStep step, quint64 serial)
+void TDesktopPortal::OnScreenshot(const TPortalRequest::TOutcome& outcome)
 {
-    call->deleteLater();
-    if (serial != FSerial || step != FStep)
+    using TEnd = TPortalRequest::TEnd;
+    switch (outcome.End) {
+    case TEnd::Answered: break;
+    case TEnd::Failed:
+        FallBack(FBus.isConnected()
+                     ? QStringLiteral("The desktop offers no screenshot (%1).").arg(outcome.Error)
+                     : QStringLiteral("There is no session bus."));
         return;
-    const QDBusPendingReply<QDBusObjectPath> reply = *call;
-    if (reply.isError()) {
-        const QString what =
-            step == TStep::Screenshot ? QStringLiteral("Screenshot") : QStringLiteral("PickColor");
-        qCInfo(lcPortal) << what << "call failed:" << reply.error().name() << reply.error().message();
-        DropRequest(false);
-        if (step == TStep::Screenshot) {
-            FTimer.stop();
-            FallBack(QStringLiteral("The desktop offers no screenshot (%1).").arg(reply.error().name()));
-            return;
-        }
-        TDesktopShot shot;
-        shot.Message = QStringLiteral("Tintwise cannot pick a colour on this desktop: the desktop portal's "
-                                      "Screenshot and PickColor services (org.freedesktop.portal.Screenshot "
-                                      "on org.freedesktop.portal.Desktop) are missing. Install "
-                                      "xdg-desktop-portal with a backend for this desktop. (%1)")
-                           .arg(reply.error().name());
-        Finish(shot);
+    case TEnd::TimedOut:
+        FallBack(
+            QStringLiteral("The desktop did not answer the request for a screenshot; allowing "
+                           "screenshots for Tintwise in the desktop's settings gives the full pick mode."));
+        return;
+    case TEnd::OwnerGone:
+    case TEnd::Cancelled:
+        FallBack(QStringLiteral("The desktop portal went away while taking the screenshot."));
         return;
     }
-    FHandle = reply.value().path();
-    qCInfo(lcPortal) << "request" << FHandle;
-    // Older portals chose the path themselves: listen there too.
-    if (FHandle != FRequestPath)
-        FBus.connect(QString(), FHandle, kRequest, QStringLiteral("Response"), this,
-                     SLOT(OnResponse(uint, QVariantMap)));
+    if (outcome.Response != 0) {
+        FallBack(QStringLiteral("The desktop refused the screenshot; allowing screenshots for Tintwise "
+                                "in the desktop's settings gives the full pick mode."));
+        return;
+    }
+    QString why;
+    TDesktopShot shot;
+    shot.Image = TakeFile(outcome.Results.value(QStringLiteral("uri")).toString(), why);
+    if (shot.Image.isNull()) {
+        qCInfo(lcPortal) << "screenshot not usable:" << why;
+        FallBack(why);
+        return;
+    }
+    shot.Result = TDesktopShot::TResult::Image;
+    shot.Desktop = Desktop.isEmpty() ? shot.Image.rect() : Desktop;
+    Finish(shot);
 }
 
-void TDesktopPortal::OnResponse(uint response, const QVariantMap& results)
+void TDesktopPortal::OnPickColor(const TPortalRequest::TOutcome& outcome)
 {
-    if (FStep == TStep::Idle)
-        return;
-    const TStep step = FStep;
-    FTimer.stop();
-    qCInfo(lcPortal) << (step == TStep::Screenshot ? "Screenshot" : "PickColor") << "response" << response
-                     << results.keys();
-    DropRequest(false);
-    if (step == TStep::Screenshot) {
-        if (response != 0) {
-            FallBack(QStringLiteral("The desktop refused the screenshot; allowing screenshots for Tintwise "
-                                    "in the desktop's settings gives the full pick mode."));
-            return;
-        }
-        QString why;
-        TDesktopShot shot;
-        shot.Image = TakeFile(results.value(QStringLiteral("uri")).toString(), why);
-        if (shot.Image.isNull()) {
-            qCInfo(lcPortal) << "screenshot not usable:" << why;
-            FallBack(why);
-            return;
-        }
-        shot.Result = TDesktopShot::TResult::Image;
-        shot.Desktop = Desktop.isEmpty() ? shot.Image.rect() : Desktop;
-        Finish(shot);
-        return;
-    }
+    using TEnd = TPortalRequest::TEnd;
     TDesktopShot shot;
     shot.Message = FNote;
-    if (response == 1) {
+    switch (outcome.End) {
+    case TEnd::Answered: break;
+    case TEnd::Failed:
+        shot.Message =
+            FBus.isConnected()
+                ? QStringLiteral("Tintwise cannot pick a colour on this desktop: the desktop portal's "
+                                 "Screenshot and PickColor services (org.freedesktop.portal.Screenshot "
+                                 "on org.freedesktop.portal.Desktop) are missing. Install "
+                                 "xdg-desktop-portal with a backend for this desktop. (%1)")
+                      .arg(outcome.Error)
+                : QStringLiteral("Tintwise cannot pick a colour here: there is no D-Bus session bus, so the "
+                                 "desktop portal (org.freedesktop.portal.Desktop) cannot be reached.");
+        Finish(shot);
+        return;
+    case TEnd::TimedOut:
+        shot.Message = QStringLiteral("The desktop's colour picker brought no colour in %1 minutes.")
+                           .arg(std::chrono::duration_cast<std::chrono::minutes>(PickTimeout).count());
+        Finish(shot);
+        return;
+    case TEnd::OwnerGone:
+    case TEnd::Cancelled:
+        shot.Message = QStringLiteral("The desktop portal went away while picking a colour.");
+        Finish(shot);
+        return;
+    }
+    if (outcome.Response == 1) {
         shot.Result = TDesktopShot::TResult::Cancelled;
-    } else if (response != 0 || !results.contains(QStringLiteral("color"))) {
+    } else if (outcome.Response != 0 || !outcome.Results.contains(QStringLiteral("color"))) {
         shot.Message = QStringLiteral("The desktop could not pick a colour.");
     } else {
         double r = 0, g = 0, b = 0;
-        const QVariant v = results.value(QStringLiteral("color"));
+        const QVariant v = outcome.Results.value(QStringLiteral("color"));
         if (v.canConvert<QDBusArgument>()) {
             const QDBusArgument arg = v.value<QDBusArgument>();
             arg.beginStructure();
@@ -215,16 +187,6 @@ void TDesktopPortal::OnResponse(uint response, const QVariantMap& results)
     Finish(shot);
 }
 
-void TDesktopPortal::OnTimeout()
-{
-    if (FStep != TStep::Screenshot)
-        return;
-    qCInfo(lcPortal) << "Screenshot brought no answer in" << ScreenshotTimeout.count() << "ms";
-    DropRequest(true);
-    FallBack(QStringLiteral("The desktop did not answer the request for a screenshot; allowing screenshots "
-                            "for Tintwise in the desktop's settings gives the full pick mode."));
-}
-
 void TDesktopPortal::FallBack(const QString& note)
 {
     FNote = note;
@@ -233,25 +195,10 @@ void TDesktopPortal::FallBack(const QString& note)
 
 void TDesktopPortal::Finish(const TDesktopShot& shot)
 {
-    FTimer.stop();
-    DropRequest(false);
     FStep = TStep::Idle;
     // The callback may start another request at once.
     if (auto done = std::exchange(FDone, nullptr))
         done(shot);
-}
-
-void TDesktopPortal::DropRequest(bool close)
-{
-    for (const QString& path : {FRequestPath, FHandle})
-        if (!path.isEmpty())
-            FBus.disconnect(QString(), path, kRequest, QStringLiteral("Response"), this,
-                            SLOT(OnResponse(uint, QVariantMap)));
-    const QString handle = FHandle.isEmpty() ? FRequestPath : FHandle;
-    if (close && !handle.isEmpty() && FBus.isConnected())
-        FBus.asyncCall(QDBusMessage::createMethodCall(kService, handle, kRequest, QStringLiteral("Close")));
-    FRequestPath.clear();
-    FHandle.clear();
 }
 
 QImage TDesktopPortal::TakeFile(const QString& uri, QString& why)
@@ -326,8 +273,6 @@ QString TPortalShortcut::Trigger(const QKeySequence& key)
     return parts.join(QLatin1Char('+'));
 }
 
-QString TPortalShortcut::Token() { return QStringLiteral("tintwise_shortcut%1").arg(FSerial); }
-
 void TPortalShortcut::Bind(const QKeySequence& key, std::function<void()> pressed,
                            std::function<void(const QString&)> refused)
 {
@@ -375,95 +320,85 @@ void TPortalShortcut::OnVersion(QDBusPendingCallWatcher* call, quint64 serial)
                         FKey.toString(QKeySequence::NativeText)));
         return;
     }
-    const QString token = Token();
-    QDBusMessage create =
-        QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("CreateSession"));
-    create << QVariantMap{{QStringLiteral("handle_token"), token},
-                          {QStringLiteral("session_handle_token"), token}};
-    Call(TStep::CreateSession, create, token);
+    FStep = TStep::CreateSession;
+    FRequest =
+        new TPortalRequest(FBus, kShortcuts, QStringLiteral("CreateSession"), {}, {}, SessionTimeout, this);
+    FRequest->AddSessionToken();
+    FRequest->Start([this](const TPortalRequest::TOutcome& outcome) {
+        FRequest = nullptr;
+        OnSession(outcome);
+    });
 }
 
-void TPortalShortcut::Call(TStep step, QDBusMessage call, const QString& token)
+void TPortalShortcut::OnSession(const TPortalRequest::TOutcome& outcome)
 {
-    FStep = step;
-    // Listening before the call goes out: the answer cannot come before anyone listens.
-    FRequestPath = ObjectPath(FBus, QStringLiteral("request"), token);
-    FHandle.clear();
-    FBus.connect(QString(), FRequestPath, kRequest, QStringLiteral("Response"), this,
-                 SLOT(OnResponse(uint, QVariantMap)));
-    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
-    const quint64 serial = FSerial;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, step, serial](QDBusPendingCallWatcher* w) { OnCallFinished(w, step, serial); });
-}
-
-void TPortalShortcut::OnCallFinished(QDBusPendingCallWatcher* call, TStep step, quint64 serial)
-{
-    call->deleteLater();
-    if (serial != FSerial || step != FStep)
-        return;
-    const QDBusPendingReply<QDBusObjectPath> reply = *call;
-    if (reply.isError()) {
-        qCInfo(lcPortal) << "GlobalShortcuts call failed:" << reply.error().name() << reply.error().message();
-        DropRequest();
+    const QString name = FKey.toString(QKeySequence::NativeText);
+    if (outcome.End == TPortalRequest::TEnd::Failed) {
         Refuse(QStringLiteral("The desktop offers no global shortcuts (%1), so %2 cannot start a pick from "
                               "anywhere.")
-                   .arg(reply.error().name(), FKey.toString(QKeySequence::NativeText)));
+                   .arg(outcome.Error, name));
         return;
     }
-    FHandle = reply.value().path();
-    if (FHandle != FRequestPath)
-        FBus.connect(QString(), FHandle, kRequest, QStringLiteral("Response"), this,
-                     SLOT(OnResponse(uint, QVariantMap)));
-}
-
-void TPortalShortcut::OnResponse(uint response, const QVariantMap& results)
-{
-    if (FStep != TStep::CreateSession && FStep != TStep::BindShortcuts)
-        return;
-    const TStep step = FStep;
-    qCInfo(lcPortal) << (step == TStep::CreateSession ? "CreateSession" : "BindShortcuts") << "response"
-                     << response << results;
-    DropRequest();
-    const QString name = FKey.toString(QKeySequence::NativeText);
-    if (step == TStep::CreateSession) {
-        // An object path by the interface's text; some portals send a string.
-        const QVariant handle = results.value(QStringLiteral("session_handle"));
-        if (response == 0)
-            FSession = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
-                           ? handle.value<QDBusObjectPath>().path()
-                           : handle.toString();
-        if (FSession.isEmpty()) {
-            Refuse(QStringLiteral("The desktop opened no global shortcuts session, so %1 cannot start a pick "
-                                  "from anywhere.")
-                       .arg(name));
-            return;
-        }
-        FBus.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
-                     SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-        const QString token = Token() + QStringLiteral("_bind");
-        const QList<TPortalShortcutEntry> shortcuts{
-            {kShortcutId,
-             {{QStringLiteral("description"), QStringLiteral("Pick a colour with Tintwise")},
-              {QStringLiteral("preferred_trigger"), Trigger(FKey)}}}};
-        QDBusMessage bind =
-            QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("BindShortcuts"));
-        bind << QVariant::fromValue(QDBusObjectPath(FSession)) << QVariant::fromValue(shortcuts)
-             << ParentWindow << QVariantMap{{QStringLiteral("handle_token"), token}};
-        Call(TStep::BindShortcuts, bind, token);
-        return;
-    }
-    if (response != 0) {
-        Refuse((response == 1 ? QStringLiteral("The desktop did not bind %1 as a global pick shortcut: the "
-                                               "request was cancelled. Choose another key in the "
-                                               "PickShortcut section of Tintwise.ini, or allow this one.")
-                              : QStringLiteral("The desktop refused %1 as a global pick shortcut; another "
-                                               "program may hold it. Choose another key in the PickShortcut "
-                                               "section of Tintwise.ini."))
+    // An object path by the interface's text; some portals send a string.
+    const QVariant handle = outcome.Results.value(QStringLiteral("session_handle"));
+    if (outcome.End == TPortalRequest::TEnd::Answered && outcome.Response == 0)
+        FSession = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
+                       ? handle.value<QDBusObjectPath>().path()
+                       : handle.toString();
+    if (FSession.isEmpty()) {
+        Refuse(QStringLiteral("The desktop opened no global shortcuts session, so %1 cannot start a pick "
+                              "from anywhere.")
                    .arg(name));
         return;
     }
-    const auto bound = qdbus_cast<QList<TPortalShortcutEntry>>(results.value(QStringLiteral("shortcuts")));
+    FOwner = outcome.Owner;
+    Listen(true);
+    const QList<TPortalShortcutEntry> shortcuts{
+        {kShortcutId,
+         {{QStringLiteral("description"), QStringLiteral("Pick a colour with Tintwise")},
+          {QStringLiteral("preferred_trigger"), Trigger(FKey)}}}};
+    FStep = TStep::BindShortcuts;
+    FRequest = new TPortalRequest(
+        FBus, kShortcuts, QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(FSession)), QVariant::fromValue(shortcuts), ParentWindow}, {},
+        BindTimeout, this);
+    FRequest->Start([this](const TPortalRequest::TOutcome& outcome) {
+        FRequest = nullptr;
+        OnBound(outcome);
+    });
+}
+
+void TPortalShortcut::OnBound(const TPortalRequest::TOutcome& outcome)
+{
+    using TEnd = TPortalRequest::TEnd;
+    const QString name = FKey.toString(QKeySequence::NativeText);
+    switch (outcome.End) {
+    case TEnd::Answered: break;
+    case TEnd::Failed:
+        Refuse(QStringLiteral("The desktop offers no global shortcuts (%1), so %2 cannot start a pick from "
+                              "anywhere.")
+                   .arg(outcome.Error, name));
+        return;
+    case TEnd::TimedOut:
+    case TEnd::OwnerGone:
+    case TEnd::Cancelled:
+        Refuse(QStringLiteral("The desktop did not bind %1 as a global pick shortcut (%2).")
+                   .arg(name, outcome.Reason));
+        return;
+    }
+    if (outcome.Response != 0) {
+        Refuse((outcome.Response == 1
+                    ? QStringLiteral("The desktop did not bind %1 as a global pick shortcut: the "
+                                     "request was cancelled. Choose another key in the "
+                                     "PickShortcut section of Tintwise.ini, or allow this one.")
+                    : QStringLiteral("The desktop refused %1 as a global pick shortcut; another "
+                                     "program may hold it. Choose another key in the PickShortcut "
+                                     "section of Tintwise.ini."))
+                   .arg(name));
+        return;
+    }
+    const auto bound =
+        qdbus_cast<QList<TPortalShortcutEntry>>(outcome.Results.value(QStringLiteral("shortcuts")));
     const auto ours = std::find_if(bound.begin(), bound.end(),
                                    [](const TPortalShortcutEntry& e) { return e.Id == kShortcutId; });
     if (ours == bound.end()) {
@@ -477,15 +412,46 @@ void TPortalShortcut::OnResponse(uint response, const QVariantMap& results)
     FStep = TStep::Bound;
 }
 
-void TPortalShortcut::OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                                  const QVariantMap& options)
+void TPortalShortcut::Listen(bool on)
 {
-    (void)options;
-    if (FStep != TStep::Bound || session.path() != FSession || id != kShortcutId)
+    if (FOwner.isEmpty())
         return;
-    qCInfo(lcPortal) << "pick shortcut activated at" << timestamp;
+    if (on) {
+        FBus.connect(FOwner, kPath, kShortcuts, QStringLiteral("Activated"), this,
+                     SLOT(OnSignal(QDBusMessage)));
+        FBus.connect(kBus, kBusPath, kBus, QStringLiteral("NameOwnerChanged"), {kService}, QString(), this,
+                     SLOT(OnOwnerChanged(QString, QString, QString)));
+        return;
+    }
+    FBus.disconnect(FOwner, kPath, kShortcuts, QStringLiteral("Activated"), this,
+                    SLOT(OnSignal(QDBusMessage)));
+    FBus.disconnect(kBus, kBusPath, kBus, QStringLiteral("NameOwnerChanged"), {kService}, QString(), this,
+                    SLOT(OnOwnerChanged(QString, QString, QString)));
+}
+
+void TPortalShortcut::OnSignal(const QDBusMessage& message)
+{
+    // Any program can send a signal that looks like the portal's: only the one that made the session counts.
+    if (FStep != TStep::Bound || message.service() != FOwner ||
+        message.signature() != QStringLiteral("osta{sv}"))
+        return;
+    const QVariantList args = message.arguments();
+    if (args.value(0).value<QDBusObjectPath>().path() != FSession || args.value(1).toString() != kShortcutId)
+        return;
+    qCInfo(lcPortal) << "pick shortcut activated at" << args.value(2).toULongLong();
     if (FPressed)
         FPressed();
+}
+
+void TPortalShortcut::OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner)
+{
+    (void)oldOwner;
+    // The session lived in the portal that made it; a new owner of the name never heard of it.
+    if (name != kService || FOwner.isEmpty() || newOwner == FOwner)
+        return;
+    Refuse(QStringLiteral("The desktop portal that held %1 as a global pick shortcut has gone, so it no "
+                          "longer starts a pick from anywhere.")
+               .arg(FKey.toString(QKeySequence::NativeText)));
 }
 
 void TPortalShortcut::Refuse(const QString& why)
@@ -503,34 +469,19 @@ void TPortalShortcut::Refuse(const QString& why)
     });
 }
 
-void TPortalShortcut::DropRequest()
-{
-    for (const QString& path : {FRequestPath, FHandle})
-        if (!path.isEmpty())
-            FBus.disconnect(QString(), path, kRequest, QStringLiteral("Response"), this,
-                            SLOT(OnResponse(uint, QVariantMap)));
-    FRequestPath.clear();
-    FHandle.clear();
-}
-
 void TPortalShortcut::Unbind()
 {
     ++FSerial;
-    const QString request = FHandle.isEmpty() ? FRequestPath : FHandle;
-    DropRequest();
-    if (FBus.isConnected()) {
-        if (!request.isEmpty())
-            FBus.asyncCall(
-                QDBusMessage::createMethodCall(kService, request, kRequest, QStringLiteral("Close")));
-        if (!FSession.isEmpty()) {
-            FBus.disconnect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
-                            SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-            FBus.asyncCall(QDBusMessage::createMethodCall(kService, FSession,
-                                                          QStringLiteral("org.freedesktop.portal.Session"),
-                                                          QStringLiteral("Close")));
-        }
-    }
+    if (FRequest)
+        FRequest->Cancel();
+    FRequest = nullptr;
+    Listen(false);
+    // To the portal that made the session, not to whoever holds the name now.
+    if (FBus.isConnected() && !FSession.isEmpty() && !FOwner.isEmpty())
+        FBus.asyncCall(QDBusMessage::createMethodCall(
+            FOwner, FSession, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
     FSession.clear();
+    FOwner.clear();
     FStep = TStep::Idle;
     FPressed = nullptr;
     FRefused = nullptr;

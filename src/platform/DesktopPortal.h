@@ -1,21 +1,20 @@
 #pragma once
 // The desktop portal over D-Bus, for a pick where the screen cannot be read directly (a Wayland desktop):
 // one non-interactive Screenshot, and where that is missing, refused or unanswered, the desktop's own
-// one-shot PickColor. Each request answers later through a Response signal on a request object of its own,
-// so the connection stays open and the signal is listened for before the call goes out.
+// one-shot PickColor. Each call is a TPortalRequest, which takes its answer from the portal alone.
 #include "platform/DesktopShot.h"
+#include "platform/PortalRequest.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QKeySequence>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
 #include <chrono>
 #include <functional>
 
-class QDBusObjectPath;
 class QDBusPendingCallWatcher;
 
 namespace tw {
@@ -28,6 +27,8 @@ public:
 
     // A screenshot that brings no answer in this time is given up (a permission nobody is asked for).
     std::chrono::milliseconds ScreenshotTimeout{5000};
+    // The desktop's picker waits for the user, but not for ever.
+    std::chrono::milliseconds PickTimeout{std::chrono::minutes(5)};
     // The window the desktop may show its dialogs for ("x11:<hex id>"), empty for none.
     QString ParentWindow;
     // The screens' bounding rectangle in pointer coordinates, reported with the image.
@@ -40,29 +41,21 @@ public:
     void Cancel();
     bool Busy() const { return FStep != TStep::Idle; }
 
-private slots:
-    void OnResponse(uint response, const QVariantMap& results);
-
 private:
     enum class TStep { Idle, Screenshot, PickColor };
     void Send(TStep step);
-    void OnCallFinished(QDBusPendingCallWatcher* call, TStep step, quint64 serial);
-    void OnTimeout();
+    void OnScreenshot(const TPortalRequest::TOutcome& outcome);
+    void OnPickColor(const TPortalRequest::TOutcome& outcome);
     // Screenshot did not work out: the desktop's own picker, with `note` kept for the caller.
     void FallBack(const QString& note);
     void Finish(const TDesktopShot& shot);
-    // Stops listening to the request object, and asks the portal to close it when it is still open.
-    void DropRequest(bool close);
     // The image the portal wrote, read from a local file only, which is then deleted.
     static QImage TakeFile(const QString& uri, QString& why);
 
     QDBusConnection FBus;
     TStep FStep = TStep::Idle;
-    QString FRequestPath; // where the Response signal will come from
-    QString FHandle;      // what the portal answered the call with (normally the same path)
+    QPointer<TPortalRequest> FRequest;
     QString FNote;
-    quint64 FSerial = 0; // tells a stale call's answer from the current one
-    QTimer FTimer;
     std::function<void(const TDesktopShot&)> FDone;
 };
 
@@ -77,6 +70,9 @@ public:
 
     // The window the desktop may show its dialog for ("x11:<hex id>"), empty for none.
     QString ParentWindow;
+    // Making a session asks nobody; binding may wait for the user.
+    std::chrono::milliseconds SessionTimeout{25000};
+    std::chrono::milliseconds BindTimeout{std::chrono::minutes(5)};
 
     // Binds `key` in place of any key before. `pressed` runs on every activation; `refused` runs once, from
     // the event loop, with a message for the user when the desktop offers no such key or declines it.
@@ -90,25 +86,24 @@ public:
     static QString Trigger(const QKeySequence& key);
 
 private slots:
-    void OnResponse(uint response, const QVariantMap& results);
-    void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                     const QVariantMap& options);
+    void OnSignal(const QDBusMessage& message);
+    void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     enum class TStep { Idle, Version, CreateSession, BindShortcuts, Bound };
-    void Call(TStep step, QDBusMessage call, const QString& token);
     void OnVersion(QDBusPendingCallWatcher* call, quint64 serial);
-    void OnCallFinished(QDBusPendingCallWatcher* call, TStep step, quint64 serial);
+    void OnSession(const TPortalRequest::TOutcome& outcome);
+    void OnBound(const TPortalRequest::TOutcome& outcome);
+    // The session's signals, from the portal that made it only.
+    void Listen(bool on);
     void Refuse(const QString& why);
-    void DropRequest();
-    QString Token();
 
     QDBusConnection FBus;
     TStep FStep = TStep::Idle;
     QKeySequence FKey;
-    QString FRequestPath;
-    QString FHandle;
+    QPointer<TPortalRequest> FRequest;
     QString FSession;
+    QString FOwner; // the portal's unique name that made the session
     quint64 FSerial = 0;
     std::function<void()> FPressed;
     std::function<void(const QString&)> FRefused;

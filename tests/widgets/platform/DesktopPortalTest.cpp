@@ -1,23 +1,31 @@
 // The desktop portal client against a fake portal on a private session bus (a dbus-daemon of the test's
 // own): a screenshot that answers, refuses, stays silent or is missing, the desktop's own picker as the
-// fallback, a cancel while waiting, and a global shortcut bound, pressed, refused or not offered.
+// fallback, a cancel while waiting, and a global shortcut bound, pressed, refused or not offered; another
+// program that answers in the portal's place, a request that times out, and the portal's name changing hands.
 #include "platform/DesktopPortal.h"
+#include "platform/PortalRequest.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace tw;
 
@@ -47,6 +55,7 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, TShortcut& s)
 namespace {
 
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalName = QStringLiteral("org.freedesktop.portal.Desktop");
 
 // How the fake answers one method.
 enum class TAnswer { Reply, Refuse, Cancel, Silent, Missing };
@@ -84,6 +93,11 @@ public:
     QStringList Calls;                 // "Screenshot", "PickColor", "Close <path>"
     QVariantMap ScreenshotOptions;
     QString ParentWindow;
+    QStringList Tokens;    // every handle_token a Screenshot or PickColor was sent with
+    bool OwnPaths = false; // answers on a request path of its own choosing
+    int AnswerDelay = 10;  // ms before a Response
+    // Runs when a Screenshot or PickColor has been answered with its request path.
+    std::function<void(const QString& predicted, const QString& path)> Called;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -133,11 +147,15 @@ public:
             ScreenshotOptions = options;
             ParentWindow = message.arguments().value(0).toString();
         }
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString path = kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') +
-                             options.value(QStringLiteral("handle_token")).toString();
+        const QString token = options.value(QStringLiteral("handle_token")).toString();
+        Tokens << token;
+        const QString predicted = PathOf(message, QStringLiteral("request"), token);
+        // An older portal names the request itself.
+        const QString path =
+            OwnPaths ? kPortalPath + QStringLiteral("/request/old%1").arg(Tokens.size()) : predicted;
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        if (Called)
+            Called(predicted, path);
         if (answer == TAnswer::Silent)
             return true;
         QVariantMap results;
@@ -152,12 +170,7 @@ public:
             results.insert(QStringLiteral("color"), QVariant::fromValue(color));
         }
         // As a portal does: the answer comes later, once the user or the desktop has decided.
-        QTimer::singleShot(10, [bus = FBus, path, response, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(
-                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            signal << response << results;
-            bus.send(signal);
-        });
+        Respond(path, response, results);
         return true;
     }
 
@@ -173,7 +186,7 @@ private:
 
     void Respond(const QString& path, uint response, const QVariantMap& results)
     {
-        QTimer::singleShot(10, [bus = FBus, path, response, results] {
+        QTimer::singleShot(AnswerDelay, [bus = FBus, path, response, results] {
             QDBusMessage signal = QDBusMessage::createSignal(
                 path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             signal << response << results;
@@ -258,26 +271,46 @@ protected:
     void TearDown() override
     {
         Client.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        for (const char* name : {"client", "portal", "impostor"})
+            QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
         Daemon.terminate();
         Daemon.waitForFinished();
     }
 
-    // Serves the portal: the well-known name and the object, as xdg-desktop-portal does.
+    // Serves the portal: the well-known name and the object, as xdg-desktop-portal does. Another program
+    // may take the name over.
     void Serve()
     {
         QDBusConnection bus(QStringLiteral("portal"));
         ASSERT_TRUE(bus.registerVirtualObject(kPortalPath, Portal.get(), QDBusConnection::SubPath));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ClaimName(bus);
+    }
+    // Takes the portal's name, from whoever holds it when `replace`; the next owner may take it over.
+    static void ClaimName(const QDBusConnection& bus, bool replace = false)
+    {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+            bus.interface()->registerService(kPortalName,
+                                             replace ? QDBusConnectionInterface::ReplaceExistingService
+                                                     : QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::AllowReplacement);
+        ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+        ASSERT_EQ(reply.value(), QDBusConnectionInterface::ServiceRegistered);
     }
 
-    QString WriteImage(const QString& name)
+    // Another program on the same bus.
+    QDBusConnection Impostor()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(Address, QStringLiteral("impostor"));
+        EXPECT_TRUE(bus.isConnected());
+        return bus;
+    }
+
+    QString WriteImage(const QString& name, int blue = 200)
     {
         QImage image(80, 60, QImage::Format_RGB32); // twice the desktop: a scale of 2
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x, y, 200));
+                image.setPixel(x, y, qRgb(x, y, blue));
         const QString path = Dir.filePath(name);
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
@@ -399,6 +432,147 @@ TEST_F(DesktopPortalTest, ACancelWhileWaitingClosesTheRequestAndAnswersNothing)
     EXPECT_EQ(Portal->Calls.size(), 2);
 }
 
+// Anyone on the bus can send a Response that looks like the portal's, and before it: only the portal's
+// answer counts, and only the file it named is deleted. The impostor answers on the path the request
+// was predicted to have and on the one the portal chose, to everyone and to the client alone.
+TEST_F(DesktopPortalTest, OnlyThePortalsAnswerIsTaken)
+{
+    struct Case {
+        const char* Name;
+        bool OwnPaths; // the portal names the request itself, as older ones do
+        bool Targeted; // the impostor's signal is addressed to the client
+    };
+    const Case cases[] = {
+        {"predicted path, broadcast", false, false},
+        {"predicted path, to the client", false, true},
+        {"portal's own path, broadcast", true, false},
+        {"portal's own path, to the client", true, true},
+    };
+    Serve();
+    QDBusConnection impostor = Impostor();
+    const QString client = QDBusConnection(QStringLiteral("client")).baseService();
+    const QString bait = WriteImage(QStringLiteral("bait.png"), 50);
+    const QString baitUri = QUrl::fromLocalFile(bait).toString();
+    int sent = 0;
+    bool targeted = false;
+    Portal->Called = [&](const QString& predicted, const QString& path) {
+        for (const QString& p : {predicted, path}) {
+            QDBusMessage signal =
+                targeted
+                    ? QDBusMessage::createTargetedSignal(client, p,
+                                                         QStringLiteral("org.freedesktop.portal.Request"),
+                                                         QStringLiteral("Response"))
+                    : QDBusMessage::createSignal(p, QStringLiteral("org.freedesktop.portal.Request"),
+                                                 QStringLiteral("Response"));
+            signal << uint(0) << QVariantMap{{QStringLiteral("uri"), baitUri}};
+            EXPECT_TRUE(impostor.send(signal));
+            ++sent;
+        }
+    };
+    Portal->AnswerDelay = 300;
+    Client->ScreenshotTimeout = std::chrono::milliseconds(10000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Portal->OwnPaths = c.OwnPaths;
+        targeted = c.Targeted;
+        const QString genuine = WriteImage(QStringLiteral("genuine.png"));
+        Portal->Uri = QUrl::fromLocalFile(genuine).toString();
+        Take();
+        ASSERT_TRUE(Answered(10000));
+        ASSERT_EQ(Shot->Result, TDesktopShot::TResult::Image) << Shot->Message.toStdString();
+        EXPECT_EQ(Shot->Image.pixel(13, 7), qRgb(13, 7, 200));
+        EXPECT_TRUE(QFile::exists(bait));
+        EXPECT_FALSE(QFile::exists(genuine));
+    }
+    EXPECT_EQ(sent, 8);
+    // Every request had a token of its own, too long to guess.
+    ASSERT_EQ(Portal->Tokens.size(), 4);
+    EXPECT_EQ(QSet<QString>(Portal->Tokens.begin(), Portal->Tokens.end()).size(), 4);
+    for (const QString& token : Portal->Tokens) {
+        const QString hex = token.section(QLatin1Char('_'), -1);
+        EXPECT_GE(hex.size(), 32) << token.toStdString();
+        bool ok = false;
+        hex.left(8).toUInt(&ok, 16);
+        EXPECT_TRUE(ok) << token.toStdString();
+    }
+}
+
+// A request nobody answers in time ends: the portal is asked to close it, `done` hears so once, and the
+// object is gone.
+TEST_F(DesktopPortalTest, ARequestThatTimesOutClosesAndFreesItself)
+{
+    Serve();
+    Portal->Screenshot = TAnswer::Silent;
+    QPointer<TPortalRequest> request = new TPortalRequest(
+        QDBusConnection(QStringLiteral("client")), QStringLiteral("org.freedesktop.portal.Screenshot"),
+        QStringLiteral("Screenshot"), {QString()}, {}, std::chrono::milliseconds(300));
+    std::vector<TPortalRequest::TEnd> ends;
+    request->Start([&](const TPortalRequest::TOutcome& o) { ends.push_back(o.End); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.empty(); }, 10000));
+    EXPECT_EQ(ends, std::vector{TPortalRequest::TEnd::TimedOut});
+    ASSERT_EQ(Portal->Tokens.size(), 1);
+    const QString path = TPortalRequest::ObjectPath(QDBusConnection(QStringLiteral("client")),
+                                                    QStringLiteral("request"), Portal->Tokens[0]);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Portal->Calls.contains(QStringLiteral("Close ") + path); }, 5000))
+        << Portal->Calls.join(u',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return request.isNull(); }, 5000));
+    EXPECT_EQ(ends.size(), 1u);
+}
+
+// The name changing hands while a request waits ends it: the request was the old owner's, so the new
+// owner's answer is not taken, and the old owner is asked to close it.
+TEST_F(DesktopPortalTest, ThePortalsNameChangingHandsEndsTheRequest)
+{
+    struct Case {
+        const char* Name;
+        bool Replaced; // another program takes the name; otherwise the portal gives it up
+    };
+    const Case cases[] = {{"released", false}, {"taken over", true}};
+    Serve();
+    QDBusConnection other = Impostor();
+    Portal->Screenshot = TAnswer::Silent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Portal->Calls.clear();
+        Portal->Tokens.clear();
+        std::vector<TPortalRequest::TOutcome> outcomes;
+        QPointer<TPortalRequest> request = new TPortalRequest(
+            QDBusConnection(QStringLiteral("client")), QStringLiteral("org.freedesktop.portal.Screenshot"),
+            QStringLiteral("Screenshot"), {QString()}, {}, std::chrono::milliseconds(20000));
+        request->Start([&](const TPortalRequest::TOutcome& o) { outcomes.push_back(o); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Portal->Tokens.isEmpty(); }, 10000));
+        const QString path = TPortalRequest::ObjectPath(QDBusConnection(QStringLiteral("client")),
+                                                        QStringLiteral("request"), Portal->Tokens[0]);
+        QDBusConnection portal(QStringLiteral("portal"));
+        if (c.Replaced) {
+            ClaimName(other, true);
+        } else {
+            ASSERT_TRUE(portal.unregisterService(kPortalName));
+        }
+        if (c.Replaced) {
+            // The new owner answers on the old request's path.
+            QDBusMessage signal = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            signal << uint(0) << QVariantMap();
+            other.send(signal);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 5000));
+        EXPECT_EQ(outcomes[0].End, TPortalRequest::TEnd::OwnerGone);
+        EXPECT_EQ(outcomes[0].Owner, portal.baseService());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Portal->Calls.contains(QStringLiteral("Close ") + path); }, 5000))
+            << Portal->Calls.join(u',').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return request.isNull(); }, 5000));
+        EXPECT_EQ(outcomes.size(), 1u);
+        // The name back with the portal for the next case.
+        if (c.Replaced) {
+            ASSERT_TRUE(other.unregisterService(kPortalName));
+        }
+        ClaimName(portal);
+    }
+}
+
 // The key as the portal writes a trigger; a key it has no name for is not sent at all.
 TEST(PortalShortcut, TriggerSyntax)
 {
@@ -452,6 +626,22 @@ TEST_F(PortalShortcutTest, ABoundKeyStartsOnItsOwnActivationUntilUnbound)
               QVariant(QStringLiteral("CTRL+ALT+p")));
     EXPECT_FALSE(
         Portal->BindRequested[0].Properties.value(QStringLiteral("description")).toString().isEmpty());
+
+    // The same activation from another program, to everyone or to the client alone, is not the portal's.
+    QDBusConnection impostor = Impostor();
+    for (bool targeted : {false, true}) {
+        const QString interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+        QDBusMessage signal =
+            targeted
+                ? QDBusMessage::createTargetedSignal(QDBusConnection(QStringLiteral("client")).baseService(),
+                                                     kPortalPath, interface, QStringLiteral("Activated"))
+                : QDBusMessage::createSignal(kPortalPath, interface, QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(Portal->Session)) << Portal->BindRequested[0].Id
+               << qulonglong(1) << QVariantMap();
+        EXPECT_TRUE(impostor.send(signal));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(Pressed, 0);
 
     // Another shortcut id, or another session's activation, is not ours; signals arrive in order.
     Portal->Activate(Portal->Session, QStringLiteral("other"));
@@ -518,6 +708,22 @@ TEST_F(PortalShortcutTest, ARefusalOrAMissingPortalIsToldOnce)
             EXPECT_FALSE(Portal->Calls.contains(QStringLiteral("CreateSession")));
     }
     EXPECT_EQ(Pressed, 0);
+}
+
+// The session lived in the portal that made it: when the name leaves it, the key is gone and the user is
+// told once.
+TEST_F(PortalShortcutTest, APortalThatGoesAwayTakesTheKeyWithIt)
+{
+    Serve();
+    Bind();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Shortcut->Bound(); }, 5000));
+    QDBusConnection impostor = Impostor();
+    ClaimName(impostor, true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Refusals.isEmpty(); }, 5000));
+    EXPECT_TRUE(Refusals[0].contains(QStringLiteral("has gone"))) << Refusals[0].toStdString();
+    EXPECT_FALSE(Shortcut->Bound());
+    QTest::qWait(50);
+    EXPECT_EQ(Refusals.size(), 1);
 }
 
 // A key replaced while the desktop still decides: the old request is closed and its answer never told.
