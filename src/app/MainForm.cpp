@@ -77,7 +77,7 @@ TfrmMain::~TfrmMain()
         FPlatform.SetGlobalShortcut({}, nullptr, nullptr, why);
     }
     FPick.reset();
-    if (FWatchingMotion)
+    if (FSampling.WatchingMotion())
         FPlatform.WatchMotion(nullptr);
     qApp->removeEventFilter(this);
     // A field losing the focus while the window comes apart must not refresh a half-destroyed readout.

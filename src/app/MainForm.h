@@ -4,7 +4,7 @@
 // concern: MainForm.cpp (controls, start-up and close, minimise/restore, status link), MainPanels.cpp,
 // MainKeyboard.cpp, MainSampling.cpp, MainChips.cpp, MainReadout.cpp, MainEntry.cpp, MainPalettes.cpp
 // and MainMixers.cpp.
-#include "app/SamplingPace.h"
+#include "app/SamplingState.h"
 #include "toolkit/Color.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Events.h"
@@ -218,7 +218,7 @@ public:
     void WakeSampling();
     // The loop's clock; tests replace it.
     std::function<TSamplingPace::TTime()> Clock = [] { return TSamplingPace::TClock::now(); };
-    const TSamplingPace& Pace() const { return FPace; }
+    const TSamplingPace& Pace() const { return FSampling.Pace(); }
     QTimer* FrameTimer() const { return FFrameTimer; }
     bool IsOwnWindowActive();
 
@@ -429,20 +429,18 @@ private:
         explicit TReadoutHold(int& Held) : QScopedValueRollback<int>(Held, Held + 1) {}
     };
 
-    // Shows the latest sample now when a frame is due, else with the next tick (FromTick, when that comes
-    // first) or on the frame timer.
-    void ScheduleFrame(bool FromTick);
+    // Shows the latest sample now, starts the frame timer, or leaves it to the next tick, as told.
+    void ShowFrame(TSamplingState::TFrame Frame);
     // Shows the latest sample (the frame is due).
     void PresentFrame();
-    // The next tick after `Interval`; the device-motion watch follows the pace's rest.
-    void SetTickInterval(std::chrono::milliseconds Interval);
+    // Arms or drops the device-motion watch and sets the next tick, as told.
+    void FollowRhythm(TSamplingState::TRhythm Rhythm);
     // Ticking at the full rate from now, with no device-motion watch.
     void StopResting();
-    TSamplingPace FPace;
+    // Tells the sampling state of a pick's start or end, and of live sampling lost.
+    void FollowPickAndSource();
+    TSamplingState FSampling;
     QTimer* FFrameTimer = nullptr;
-    bool FFrameForced = false;
-    bool FFramePending = false; // the next tick shows a sample taken since the last frame
-    bool FWatchingMotion = false;
 
     TPlatform& FPlatform;
     // What the magnifier reads: the live screen, or the still image of a pick.

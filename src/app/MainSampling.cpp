@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <utility>
+#include <optional>
 
 namespace tw {
 
@@ -23,90 +23,67 @@ void TfrmMain::timTintwiseTimer()
     // Off while the tick runs, on again afterwards: the next tick comes one interval after this one ended.
     timTintwise->SetEnabled(false);
     const bool sampled = SampleCurrentColor();
-    if (sampled || FFramePending || !ReadoutStillShown())
-        ScheduleFrame(true);
-    const bool rested = FPace.Resting();
-    SetTickInterval(FPace.Ticked(Clock(), sampled));
-    if (rested && !FPace.Resting())
+    if (sampled || FSampling.FramePending() || !ReadoutStillShown())
+        ShowFrame(FSampling.TickHasSample(Clock()));
+    const TSamplingState::TRhythm rhythm = FSampling.Ticked(Clock(), sampled);
+    if (rhythm.Watch == TSamplingState::TRhythm::TWatch::Drop)
         qCDebug(lcSampling) << "woken by the slow poll: the pointer moved without a device motion";
-    // A frame left for the next tick is not left for the slow poll.
-    if (FFramePending && FPace.Resting())
-        ScheduleFrame(false);
+    FollowRhythm(rhythm);
     timTintwise->SetEnabled(true);
     UpdateHint();
 }
 
-void TfrmMain::ShowSample(bool Force)
-{
-    FFrameForced = FFrameForced || Force;
-    ScheduleFrame(false);
-}
+void TfrmMain::ShowSample(bool Force) { ShowFrame(FSampling.SampleTaken(Clock(), Force)); }
 
-void TfrmMain::ScheduleFrame(bool FromTick)
+void TfrmMain::ShowFrame(TSamplingState::TFrame Frame)
 {
-    // A frame already due shows this sample too.
-    if (FFrameTimer->isActive())
-        return;
-    const auto wait = FPace.FrameFor(Clock());
-    if (!wait) {
-        PresentFrame();
-        return;
-    }
-    // The next tick comes before the frame would end: it shows the sample then, with no wake-up of its own.
-    if (FromTick && !FPace.Resting() && *wait <= TSamplingPace::TickInterval) {
-        FFramePending = true;
+    switch (Frame.Do) {
+    case TSamplingState::TFrame::TDo::Nothing: return;
+    case TSamplingState::TFrame::TDo::ShowNow: PresentFrame(); return;
+    case TSamplingState::TFrame::TDo::StartTimer:
+        FFrameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(Frame.Wait));
         return;
     }
-    FFramePending = false;
-    FFrameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(*wait));
 }
 
 void TfrmMain::PresentFrame()
 {
     FFrameTimer->stop();
-    FFramePending = false;
+    std::optional<double> refreshHz;
     if (const QScreen* s = screen())
-        FPace.SetRefreshRate(s->refreshRate());
-    FPace.Shown(Clock());
-    UpdateColorReadout(std::exchange(FFrameForced, false));
+        refreshHz = s->refreshRate();
+    UpdateColorReadout(FSampling.FrameShown(Clock(), refreshHz));
 }
 
-void TfrmMain::SetTickInterval(std::chrono::milliseconds Interval)
+void TfrmMain::FollowRhythm(TSamplingState::TRhythm Rhythm)
 {
-    bool rest = FPace.Resting();
-    if (rest != FWatchingMotion) {
-        if (!rest) {
-            FPlatform.WatchMotion(nullptr);
-        } else if (!FPlatform.WatchMotion([self = QPointer<TfrmMain>(this)] {
-                       // Queued by the platform: the window may be gone by then.
-                       if (!self)
-                           return;
-                       qCDebug(lcSampling) << "woken by device motion";
-                       self->WakeSampling();
-                   })) {
-            // Without a watch nothing would wake the loop at once: it keeps the full rate.
-            FPace.SetCanRest(false);
-            rest = false;
-            Interval = TSamplingPace::TickInterval;
-        } else {
+    using TWatch = TSamplingState::TRhythm::TWatch;
+    if (Rhythm.Watch == TWatch::Arm) {
+        if (FPlatform.WatchMotion([self = QPointer<TfrmMain>(this)] {
+                // Queued by the platform: the window may be gone by then.
+                if (!self)
+                    return;
+                qCDebug(lcSampling) << "woken by device motion";
+                self->WakeSampling();
+            })) {
             qCDebug(lcSampling) << "resting: the pointer stood still for" << TSamplingPace::RestAfter.count()
                                 << "ms";
+            Rhythm = FSampling.MotionWatchArmed(Clock());
+        } else {
+            Rhythm = FSampling.MotionWatchRefused();
         }
-        FWatchingMotion = rest;
-        pntMagnify->SetPolledCursor(!rest);
+    } else if (Rhythm.Watch == TWatch::Drop) {
+        FPlatform.WatchMotion(nullptr);
     }
-    timTintwise->SetInterval(int(Interval.count()));
+    timTintwise->SetInterval(int(Rhythm.Interval.count()));
+    ShowFrame(Rhythm.Frame);
 }
 
-void TfrmMain::StopResting()
-{
-    FPace.Wake(Clock());
-    SetTickInterval(TSamplingPace::TickInterval);
-}
+void TfrmMain::StopResting() { FollowRhythm(FSampling.Woken(Clock())); }
 
 void TfrmMain::WakeSampling()
 {
-    if (!FPace.Resting())
+    if (!FSampling.Resting())
         return;
     StopResting();
     // A tick now, unless the loop is off (minimised, closed).
@@ -114,13 +91,27 @@ void TfrmMain::WakeSampling()
         timTintwiseTimer();
 }
 
+void TfrmMain::FollowPickAndSource()
+{
+    // Neither the platform nor the pick mode tells when these change: the loop looks before it reads.
+    const auto source =
+        FPlatform.CanSampleLive() ? TSamplingState::TSource::X11 : TSamplingState::TSource::None;
+    if (source != FSampling.Source())
+        FSampling.SourceChanged(source);
+    const bool picking = FPick->State() == TPickMode::TState::Picking;
+    if (picking && !FSampling.Picking())
+        FSampling.PickStarted();
+    else if (!picking && FSampling.Picking())
+        FSampling.PickEnded();
+}
+
 void TfrmMain::UpdateHint()
 {
-    if (!FPlatform.CanSampleLive()) {
+    FollowPickAndSource();
+    if (FSampling.Source() == TSamplingState::TSource::None) {
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
-        lblCtrlH->SetCaption(
-            QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));
+        lblCtrlH->SetCaption(QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));
     } else if (IsOwnWindowActive() || FPick->State() != TPickMode::TState::Idle) {
         // A pick's overlay holds the keys for this window.
         lblCtrlH->SetColor(clBtnFace);
@@ -135,20 +126,20 @@ void TfrmMain::UpdateHint()
 
 bool TfrmMain::SamplesScreen()
 {
-    return FPlatform.CanSampleLive() || FPick->State() == TPickMode::TState::Picking;
+    FollowPickAndSource();
+    return FSampling.ReadsScreen();
 }
 
 bool TfrmMain::SampleCurrentColor()
 {
-    // Where the screen cannot be read, a live chip keeps the colour it has (the last pick's). A pick shows
-    // what it would give even a grabbed chip, until it ends.
-    const bool picking = FPick->State() == TPickMode::TState::Picking;
-    if ((CurrentChip->Tag() != 0 && !picking) || !SamplesScreen()) {
+    FollowPickAndSource();
+    if (FSampling.TickReads(CurrentChip->Tag() != 0) == TSamplingState::TRead::Chip) {
         pntMagnify->SetCurColor(CurrentChip->Color());
         return false;
     }
     const std::uint64_t before = pntMagnify->Samples();
-    pntMagnify->pickColor(false);
+    pntMagnify->pickColor(false, FSampling.AsksPointerAhead() ? TMagnifier::TPointerRead::AskedAhead
+                                                              : TMagnifier::TPointerRead::Fresh);
     return pntMagnify->Samples() != before;
 }
 

@@ -128,12 +128,12 @@ std::uint32_t TMagnifier::Blue() const { return ColorBlue(FCurColor); }
 bool TMagnifier::DarkColor() const { return IsDarkColor(FCurColor); }
 QString TMagnifier::ColorName() const { return ColorNameOf(FCurColor); }
 
-TColor TMagnifier::pickColor(bool Force)
+TColor TMagnifier::pickColor(bool Force, TPointerRead Read)
 {
     if (!FMagnifySet && FMagnifyBy != 0)
         ApplyMagnification(FMagnifyBy);
-    // The tick asks at a steady rate and need not wait for the answer; a forced pick asks afresh.
-    const QPoint cursor = Force || !FPolledCursor ? FPlatform.CursorPos() : FPlatform.PolledCursorPos();
+    const QPoint cursor =
+        Force || Read == TPointerRead::Fresh ? FPlatform.CursorPos() : FPlatform.PolledCursorPos();
     if (cursor.x() != FLastX || cursor.y() != FLastY || Force) {
         FLastX = cursor.x();
         FLastY = cursor.y();

@@ -53,15 +53,15 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
 
+    // How an unforced capture learns where the pointer is. AskedAhead: it may take the answer to a pointer
+    // query sent at the previous capture (see TPlatform::PolledCursorPos), as a caller at a steady rhythm
+    // can. Fresh: it asks and waits. A forced capture always asks afresh.
+    enum class TPointerRead { AskedAhead, Fresh };
     // Captures round the cursor if it moved since the last capture or Force is set; returns CurColor.
-    TColor pickColor(bool Force);
+    TColor pickColor(bool Force, TPointerRead Read = TPointerRead::AskedAhead);
     // Paced: a capture that was not forced waits for ShowSample before it repaints, so that a caller
     // sampling faster than the screen refreshes paints once a frame. Off by default.
     void SetPacedPaint(bool Value) { FPaced = Value; }
-    // Whether an unforced pickColor may take the answer to a pointer query sent at the previous one (see
-    // TPlatform::PolledCursorPos), as a steady 10 ms rhythm can. A slow poll asks afresh instead: a query
-    // sent ahead would be stale by then, and its answer would wake the program between polls. On by default.
-    void SetPolledCursor(bool Value) { FPolledCursor = Value; }
     // Repaints when a capture has not been shown yet.
     void ShowSample();
     // Captures so far (tried or made): a changed count tells a caller that pickColor read anew.
@@ -113,7 +113,6 @@ private:
     int FCellsY = 0;
     bool FMagnifySet = false;
     bool FPaced = false;
-    bool FPolledCursor = true;
     bool FUnshown = false;
     std::uint64_t FSamples = 0;
     // The colour was sampled while the view had no room, so the view shows an older block.
