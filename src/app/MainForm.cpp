@@ -598,7 +598,8 @@ void TfrmMain::SaveSession()
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        ReportUnattended(QStringLiteral("The palettes could not be saved: %1").arg(QString::fromStdString(e.what())));
+        ReportUnattended(
+            QStringLiteral("The palettes could not be saved: %1").arg(QString::fromStdString(e.what())));
     } catch (...) {
         ReportUnattended(QStringLiteral("The palettes could not be saved."));
     }

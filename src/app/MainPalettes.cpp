@@ -117,9 +117,10 @@ void TfrmMain::KeepUnsavedPalettes()
     try {
         const QString copy = WriteRecoveryCopy(file, bytes, QDateTime::currentDateTime());
         Options->RecoveredPalettes = QFileInfo(copy).fileName();
-        ReportUnattended(QStringLiteral("The palettes that could not be saved are kept in %1; it can take the "
-                                        "place of palettes.xml.")
-                             .arg(QDir::toNativeSeparators(copy)));
+        ReportUnattended(
+            QStringLiteral("The palettes that could not be saved are kept in %1; it can take the "
+                           "place of palettes.xml.")
+                .arg(QDir::toNativeSeparators(copy)));
     } catch (const std::exception& e) {
         ReportUnattended(QStringLiteral("The palettes could not be kept in a recovery copy either: %1")
                              .arg(QString::fromStdString(e.what())));
@@ -136,12 +137,13 @@ void TfrmMain::TellRecoveredPalettes()
         return;
     // The window is still being built: the message waits until the event loop runs.
     QTimer::singleShot(0, this, [this, copy] {
-        if (MessageDialog)
-            MessageDialog(QStringLiteral("When Tintwise was last ended by the system (a logout, a shutdown or "
-                                         "a signal), the palettes could not be saved to palettes.xml. They "
-                                         "are kept in %1.\n\nTo take them back, close Tintwise and put that "
-                                         "file in the place of palettes.xml.")
-                              .arg(QDir::toNativeSeparators(copy)));
+        if (MessageDialog && !FUnattended)
+            MessageDialog(
+                QStringLiteral("When Tintwise was last ended by the system (a logout, a shutdown or "
+                               "a signal), the palettes could not be saved to palettes.xml. They "
+                               "are kept in %1.\n\nTo take them back, close Tintwise and put that "
+                               "file in the place of palettes.xml.")
+                    .arg(QDir::toNativeSeparators(copy)));
     });
 }
 

@@ -27,7 +27,8 @@ QString WriteRecoveryCopy(const QString& fileName, const QByteArray& bytes, cons
     for (int n = 1; n <= 100; ++n) {
         const QString path = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + suffix;
         const QByteArray encoded = QFile::encodeName(path);
-        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd =
+            ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -37,12 +38,13 @@ QString WriteRecoveryCopy(const QString& fileName, const QByteArray& bytes, cons
         const int error = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(encoded.constData());
-            throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, Reason(written ? errno : error)));
+            throw EFileError(
+                QStringLiteral("Cannot write file \"%1\". %2").arg(path, Reason(written ? errno : error)));
         }
         return path;
     }
-    throw EFileError(QStringLiteral("Cannot create a file named \"%1%2\": every such name is taken")
-                         .arg(stem, suffix));
+    throw EFileError(
+        QStringLiteral("Cannot create a file named \"%1%2\": every such name is taken").arg(stem, suffix));
 }
 
 } // namespace tw

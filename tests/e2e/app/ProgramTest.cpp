@@ -561,7 +561,8 @@ TEST_F(ProgramTest, ASignalWithUnsavablePalettesEndsAndKeepsThemInARecoveryCopy)
     EXPECT_TRUE(Errors.contains(QStringLiteral("could not be saved"))) << Errors.toStdString();
     EXPECT_TRUE(Errors.contains(Folder.filePath(copy))) << Errors.toStdString();
     QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
-    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\nWidth=284\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\nWidth=284\r\n"))
+        << ini.toStdString();
     EXPECT_TRUE(ini.contains("[Palettes]\r\nRecovered=" + copy.toLatin1() + "\r\n")) << ini.toStdString();
 
     // The next start says where the palettes are; nothing changed in it, so no second copy is made.

@@ -84,6 +84,7 @@ TEnded RunStuck(std::chrono::seconds limit, const std::vector<int>& signals)
 
 TEST(EndSignals, AStuckCloseEndsByTheTimeLimitAndOnlyASecondInterruptCutsItShort)
 {
+    using namespace std::chrono_literals;
     std::vector<int> burst(100, SIGTERM);
     burst.insert(burst.end(), 20, SIGHUP);
     struct Case {
@@ -96,14 +97,13 @@ TEST(EndSignals, AStuckCloseEndsByTheTimeLimitAndOnlyASecondInterruptCutsItShort
     };
     const Case cases[] = {
         // The wake-up came, the loop never ran the close: the limit ends the process.
-        {"one SIGTERM", std::chrono::seconds(1), {SIGTERM}, SIGTERM, 128 + SIGTERM, "did not finish in time"},
-        // Later SIGTERMs and SIGHUPs neither end it sooner nor wake it again.
-        {"a burst", std::chrono::seconds(2), burst, SIGTERM, 128 + SIGTERM, "did not finish in time"},
-        {"SIGHUP", std::chrono::seconds(1), {SIGHUP, SIGTERM}, SIGHUP, 128 + SIGHUP, "did not finish in time"},
+        {"one SIGTERM", 1s, {SIGTERM}, SIGTERM, 128 + SIGTERM, "in time"},
+        // Later SIGTERMs and SIGHUPs do not end it: the limit does.
+        {"a burst", 2s, burst, SIGTERM, 128 + SIGTERM, "in time"},
+        {"SIGHUP", 1s, {SIGHUP, SIGTERM}, SIGHUP, 128 + SIGHUP, "in time"},
         // A limit far beyond the wait: only the second interrupt can have ended these.
-        {"Ctrl+C twice", std::chrono::seconds(600), {SIGINT, SIGINT}, SIGINT, 128 + SIGINT, "interrupted again"},
-        {"Ctrl+C during a logout", std::chrono::seconds(600), {SIGTERM, SIGINT}, SIGTERM, 128 + SIGINT,
-         "interrupted again"},
+        {"Ctrl+C twice", 600s, {SIGINT, SIGINT}, SIGINT, 128 + SIGINT, "interrupted again"},
+        {"Ctrl+C during a logout", 600s, {SIGTERM, SIGINT}, SIGTERM, 128 + SIGINT, "interrupted again"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

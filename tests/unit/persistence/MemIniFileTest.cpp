@@ -353,7 +353,8 @@ TEST_F(IniTest, OnlyChangesAreWrittenAndAFailedOneWaitsForTheNextSave)
     EXPECT_EQ(ReadFile(Path()), text);
     ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0644), 0);
     EXPECT_TRUE(options.Save());
-    EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=11\r\nY=20\r\n")) << ReadFile(Path()).toStdString();
+    EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=11\r\nY=20\r\n"))
+        << ReadFile(Path()).toStdString();
 }
 
 // The name of a recovery copy is kept until it has been told: a cleared one takes its key, and the section
@@ -364,7 +365,8 @@ TEST_F(IniTest, AClearedRecoveryCopyLeavesNoKeyBehind)
     TTintwiseOptions options(Path());
     options.RecoveredPalettes = "palettes.recovered-20261218-105322.xml";
     options.Save();
-    EXPECT_TRUE(ReadFile(Path()).contains("[Palettes]\r\nRecovered=palettes.recovered-20261218-105322.xml\r\n"));
+    EXPECT_TRUE(
+        ReadFile(Path()).contains("[Palettes]\r\nRecovered=palettes.recovered-20261218-105322.xml\r\n"));
 
     TTintwiseOptions next(Path());
     EXPECT_EQ(next.RecoveredPalettes, "palettes.recovered-20261218-105322.xml");
