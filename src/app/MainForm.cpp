@@ -34,6 +34,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+#include <cstdio>
+#include <exception>
 
 namespace tw {
 
@@ -497,6 +499,7 @@ void TfrmMain::FormCreate()
     Options->Y = usable.Y;
     Options->Width = usable.Width;
     Options->Height = usable.Height;
+    TellRecoveredPalettes();
     SetLeft(Options->X);
     SetTop(Options->Y);
     SetWidth(Options->Width);
@@ -545,10 +548,37 @@ void TfrmMain::FormClose()
     SaveSession();
 }
 
+void TfrmMain::FormCloseUnattended()
+{
+    FUnattended = true;
+    FormClose();
+}
+
+void TfrmMain::SaveSessionUnattended()
+{
+    const QScopedValueRollback unattended(FUnattended, true);
+    SaveSession();
+}
+
+void TfrmMain::ReportUnattended(const QString& Text)
+{
+    QString line = Text;
+    line.replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    std::fprintf(stderr, "Tintwise: %s\n", qPrintable(line));
+    std::fflush(stderr);
+    qCWarning(lcFiles).noquote() << line;
+}
+
 void TfrmMain::SaveSession()
 {
-    StorePalette();
-    SavePalettes();
+    // The window's settings are saved whatever the palettes met.
+    std::exception_ptr failure;
+    try {
+        StorePalette();
+        SavePalettes();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     Options->X = Left();
     Options->Y = Top();
     Options->Width = Width();
@@ -558,7 +588,21 @@ void TfrmMain::SaveSession()
     Options->Panel3Closed = grpColor->height() == CollapsedHeight;
     Options->Panel4Closed = grpMixer->height() == CollapsedHeight;
     Options->Panel5Closed = grpMagnify->height() == CollapsedHeight;
-    Options->Save();
+    QString why;
+    if (!Options->Save(&why) && FUnattended)
+        ReportUnattended(QStringLiteral("The settings could not be saved: %1").arg(why));
+    if (!failure)
+        return;
+    if (!FUnattended)
+        std::rethrow_exception(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        ReportUnattended(
+            QStringLiteral("The palettes could not be saved: %1").arg(QString::fromStdString(e.what())));
+    } catch (...) {
+        ReportUnattended(QStringLiteral("The palettes could not be saved."));
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)

@@ -180,8 +180,14 @@ public:
     void FormCreate();
     void FormClose();
     // The saves of the close without closing: the grabbed chips into the selected palette, palettes.xml
-    // and Tintwise.ini. Also what the end of a session runs.
+    // and Tintwise.ini, which is saved whatever the palettes met.
     void SaveSession();
+    // The close at the end of a session (a signal), where nobody may be there to answer: no message box;
+    // what fails is said on standard error and in the log, and palettes that cannot be saved go into a
+    // recovery copy beside palettes.xml, which the next start names. For the rest of the run.
+    void FormCloseUnattended();
+    // SaveSession in the same way, for the session manager (the session may still be cancelled).
+    void SaveSessionUnattended();
     // Narrower than the design width is refused (the least height is kept by UpdateSizeLimits).
     void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
     // The least window height that shows every panel's caption and the status bar, with the four upper
@@ -448,6 +454,16 @@ private:
     std::unique_ptr<TPickMode> FPick;
     bool FPickShortcutHeld = false;
     QString FDataFolder;
+    // Nobody is there to read a message box: the session is ending.
+    bool FUnattended = false;
+    // Says that the palettes could not be saved: to the user, or, when nobody is there, on standard error
+    // and in the log, with the palettes kept in a recovery copy.
+    void PaletteSaveFailed(const QString& Text);
+    void KeepUnsavedPalettes();
+    // On standard error and in the log, for a close nobody watches.
+    static void ReportUnattended(const QString& Text);
+    // A recovery copy an earlier run made: said once the window shows.
+    void TellRecoveredPalettes();
     bool FAligning = false;
     bool FClosed = false;
     bool FMinimized = false;

@@ -8,10 +8,13 @@
 #include "persistence/PaletteDocument.h"
 #include "persistence/PaletteFile.h"
 #include "persistence/PaletteExchange.h"
+#include "persistence/RecoveryCopy.h"
+#include "persistence/TintwiseOptions.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/StaticText.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -64,18 +67,84 @@ bool TfrmMain::SavePalettes()
     try {
         outcome = PaletteFile->Save(PaletteDocument, selected, ChipColorTexts(), *FileSystem);
     } catch (const EPaletteKept& e) {
-        MessageDialog(QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
-                          .arg(path, e.Message()));
+        PaletteSaveFailed(QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
+                              .arg(path, e.Message()));
         return false;
     } catch (const std::exception& e) {
-        MessageDialog(QStringLiteral("The palettes could not be saved to %1.\n\n%2")
-                          .arg(path, QString::fromStdString(e.what())));
+        PaletteSaveFailed(QStringLiteral("The palettes could not be saved to %1.\n\n%2")
+                              .arg(path, QString::fromStdString(e.what())));
         return false;
     }
     if (!outcome.Merged)
         return false;
     ShowMergedPalettes(selected, outcome.Merge);
     return true;
+}
+
+void TfrmMain::PaletteSaveFailed(const QString& Text)
+{
+    if (!FUnattended) {
+        MessageDialog(Text);
+        return;
+    }
+    ReportUnattended(Text);
+    KeepUnsavedPalettes();
+}
+
+// The document as it stands, the chips stored, in a file of its own: the session is ending, and what the
+// user collected since the last save would otherwise go with it.
+void TfrmMain::KeepUnsavedPalettes()
+{
+    QByteArray bytes;
+    try {
+        bytes = PaletteDocument->Serialize();
+    } catch (const std::exception& e) {
+        ReportUnattended(QStringLiteral("The palettes could not be kept in a recovery copy either: %1")
+                             .arg(QString::fromStdString(e.what())));
+        return;
+    }
+    // Nothing is lost when the file holds the same palettes (only a plain file is read: a pipe could be
+    // endless).
+    const QString file = PalettesFileName();
+    if (QFileInfo(file).isFile()) {
+        try {
+            if (ContentsOf(*TPaletteDocument::LoadFromFile(file)) == ContentsOf(*PaletteDocument))
+                return;
+        } catch (const std::exception&) {
+            // Unreadable: the copy holds what would be lost.
+        }
+    }
+    try {
+        const QString copy = WriteRecoveryCopy(file, bytes, QDateTime::currentDateTime());
+        Options->RecoveredPalettes = QFileInfo(copy).fileName();
+        ReportUnattended(
+            QStringLiteral("The palettes that could not be saved are kept in %1; it can take the "
+                           "place of palettes.xml.")
+                .arg(QDir::toNativeSeparators(copy)));
+    } catch (const std::exception& e) {
+        ReportUnattended(QStringLiteral("The palettes could not be kept in a recovery copy either: %1")
+                             .arg(QString::fromStdString(e.what())));
+    }
+}
+
+void TfrmMain::TellRecoveredPalettes()
+{
+    // Told once: the key goes with the next save of the settings.
+    const QString name = QFileInfo(Options->RecoveredPalettes).fileName();
+    Options->RecoveredPalettes.clear();
+    const QString copy = QDir(QFileInfo(PalettesFileName()).absolutePath()).filePath(name);
+    if (name.isEmpty() || !QFileInfo(copy).isFile())
+        return;
+    // The window is still being built: the message waits until the event loop runs.
+    QTimer::singleShot(0, this, [this, copy] {
+        if (MessageDialog && !FUnattended)
+            MessageDialog(
+                QStringLiteral("When Tintwise was last ended by the system (a logout, a shutdown or "
+                               "a signal), the palettes could not be saved to palettes.xml. They "
+                               "are kept in %1.\n\nTo take them back, close Tintwise and put that "
+                               "file in the place of palettes.xml.")
+                    .arg(QDir::toNativeSeparators(copy)));
+    });
 }
 
 QStringList TfrmMain::ChipColorTexts() const

@@ -1,4 +1,5 @@
 // Tintwise: the program block.
+#include "app/EndSignals.h"
 #include "app/MainForm.h"
 #include "persistence/DataFolder.h"
 #include "toolkit/Application.h"
@@ -24,13 +25,8 @@
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
-#include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -93,50 +89,37 @@ std::optional<int> ReadCommandLine(int argc, char** argv)
 }
 
 // The end of a session (SIGTERM from a logout or a shutdown, SIGHUP from a closed terminal, SIGINT from
-// Ctrl+C) closes the window the way the user would, so that nothing collected is lost. The handler only
-// wakes the event loop through a socket; the saves run there. A signal that comes while they run, or a
-// third one (the event loop is stuck), ends the program at once.
-int gEndSignalSocket[2] = {-1, -1};
-std::atomic<int> gEndSignals{0};
-std::atomic<bool> gEnding{false};
-
-void OnEndSignal(int signal)
-{
-    if (gEnding.load() || gEndSignals.fetch_add(1) >= 2)
-        ::_exit(128 + signal);
-    const int savedErrno = errno;
-    const char byte = static_cast<char>(signal);
-    if (::write(gEndSignalSocket[0], &byte, 1) < 0) {
-        // The socket is full of earlier wake-ups: one is enough.
-    }
-    errno = savedErrno;
-}
-
+// Ctrl+C) closes the window the way the user would, so that nothing collected is lost, but with nobody
+// there to answer a message. The handlers only wake the event loop through a socket and start the time
+// limit (EndSignals.h); the saves run in the loop.
 void EndSessionLikeAClose(tw::TfrmMain& frmMain)
 {
-    static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-                  "the signal handler needs lock-free atomics");
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gEndSignalSocket) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(gEndSignalSocket[1], QSocketNotifier::Read, &frmMain);
-    QObject::connect(notifier, &QSocketNotifier::activated, &frmMain, [notifier, &frmMain] {
-        notifier->setEnabled(false);
-        gEnding = true;
-        frmMain.FormClose();
-        // Also ends a dialog's loop, should one be open.
-        QCoreApplication::exit(0);
-    });
-    struct sigaction action {};
-    action.sa_handler = &OnEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
-        ::sigaction(signal, &action, nullptr);
+    const int wake = tw::InstallEndSignals(tw::kCloseTimeLimit);
+    if (wake >= 0) {
+        auto* notifier = new QSocketNotifier(wake, QSocketNotifier::Read, &frmMain);
+        QObject::connect(notifier, &QSocketNotifier::activated, &frmMain, [notifier, &frmMain] {
+            notifier->setEnabled(false);
+            try {
+                frmMain.FormCloseUnattended();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "Tintwise: the close failed: %s\n", e.what());
+            }
+            // Also ends a dialog's loop, should one be open.
+            QCoreApplication::exit(0);
+        });
+    }
 #ifndef QT_NO_SESSIONMANAGER
-    // The session manager asks for the saves before it ends the session (which may still be cancelled:
-    // the window stays and will save again when closed).
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &frmMain,
-                     [&frmMain](QSessionManager&) { frmMain.SaveSession(); });
+    // The session manager asks for the saves before it ends the session, which may still be cancelled:
+    // the window stays (and saves again when closed), so only the saves run, as unattended as a signal's.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &frmMain, [&frmMain](QSessionManager&) {
+        tw::ArmCloseTimeLimit(tw::kCloseTimeLimit);
+        try {
+            frmMain.SaveSessionUnattended();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Tintwise: the saves failed: %s\n", e.what());
+        }
+        tw::DisarmCloseTimeLimit();
+    });
 #endif
 }
 

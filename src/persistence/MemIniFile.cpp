@@ -140,21 +140,61 @@ bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool de
     return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
+std::optional<QString> TMemIniFile::Value(const QString& section, const QString& ident) const
+{
+    const TEntry* entry = FindEntry(section, ident);
+    return entry ? std::optional<QString>(entry->Value) : std::nullopt;
+}
+
+void TMemIniFile::NotePending(const QString& section, const QString& ident)
+{
+    const bool noted = std::any_of(FPending.begin(), FPending.end(), [&](const TPending& key) {
+        return SameName(key.Section, section) && SameName(key.Ident, ident);
+    });
+    if (!noted)
+        FPending.push_back({section, ident, Value(section, ident)});
+}
+
+void TMemIniFile::Put(const QString& section, const QString& ident, const std::optional<QString>& value)
+{
+    if (value) {
+        TSection& s = SectionForWrite(section);
+        for (TEntry& entry : s.Entries) {
+            if (entry.HasValue && SameName(entry.Key, ident)) {
+                entry.Value = *value;
+                return;
+            }
+        }
+        s.Entries.push_back({ident, *value, true});
+        return;
+    }
+    const auto found = FSectionIndex.constFind(section.toCaseFolded());
+    if (found == FSectionIndex.cend())
+        return;
+    std::vector<TEntry>& entries = FSections[*found].Entries;
+    std::erase_if(entries, [&](const TEntry& entry) { return entry.HasValue && SameName(entry.Key, ident); });
+    if (!entries.empty())
+        return;
+    FSections.erase(FSections.begin() + std::ptrdiff_t(*found));
+    FSectionIndex.clear();
+    for (std::size_t i = 0; i < FSections.size(); ++i)
+        FSectionIndex.insert(FSections[i].Name.toCaseFolded(), i);
+}
+
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    const bool known = std::any_of(FWritten.begin(), FWritten.end(), [&](const auto& written) {
-        return SameName(written.first, section) && SameName(written.second, ident);
-    });
-    if (!known)
-        FWritten.emplace_back(section, ident);
-    TSection& s = SectionForWrite(section);
-    for (TEntry& entry : s.Entries) {
-        if (entry.HasValue && SameName(entry.Key, ident)) {
-            entry.Value = value;
-            return;
-        }
-    }
-    s.Entries.push_back({ident, value, true});
+    if (Value(section, ident) == value)
+        return;
+    NotePending(section, ident);
+    Put(section, ident, value);
+}
+
+void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    if (!Value(section, ident))
+        return;
+    NotePending(section, ident);
+    Put(section, ident, std::nullopt);
 }
 
 void TMemIniFile::WriteInteger(const QString& section, const QString& ident, std::int32_t value)
@@ -188,20 +228,31 @@ QByteArray TMemIniFile::Text() const
     return text;
 }
 
-void TMemIniFile::UpdateFile(const TFileSystem& fs) const
+void TMemIniFile::UpdateFile(const TFileSystem& fs)
 {
     if (FUnreadable)
         throw EFileError(QStringLiteral("\"%1\" could not be read and is kept as it is").arg(FFileName));
     if (!QFileInfo::exists(FFileName)) {
         SaveFileAtomically(FFileName, Text(), fs);
+        FPending.clear();
         return;
     }
     TMemIniFile now(FFileName, fs);
     if (now.Unreadable())
         throw EFileError(QStringLiteral("\"%1\" could not be read and is kept as it is").arg(FFileName));
-    for (const auto& [section, ident] : FWritten)
-        now.WriteString(section, ident, ReadString(section, ident, QString()));
-    SaveFileAtomically(FFileName, now.Text(), fs);
+    // A key set back to the text the file had is no change either.
+    bool changed = false;
+    for (const TPending& key : FPending) {
+        const std::optional<QString> value = Value(key.Section, key.Ident);
+        if (value != key.FileValue) {
+            now.Put(key.Section, key.Ident, value);
+            changed = true;
+        }
+    }
+    // Nothing of this image's to put in: the file stays as the other programs left it.
+    if (changed)
+        SaveFileAtomically(FFileName, now.Text(), fs);
+    FPending.clear();
 }
 
 } // namespace tw

@@ -8,6 +8,8 @@ const QString Options = QStringLiteral("Options");
 const QString Closed = QStringLiteral("Closed");
 const QString Copy = QStringLiteral("Copy");
 const QString Format = QStringLiteral("Format");
+const QString Palettes = QStringLiteral("Palettes");
+const QString Recovered = QStringLiteral("Recovered");
 
 QString PanelSection(int n) { return QStringLiteral("Panel%1").arg(n); }
 
@@ -28,9 +30,10 @@ TTintwiseOptions::TTintwiseOptions(const QString& fileName, const TFileSystem& f
     CopyFormat = IniFile->ReadString(Copy, Format, QString());
     PickShortcut =
         IniFile->ReadString(QStringLiteral("PickShortcut"), QStringLiteral("Key"), PickShortcut).trimmed();
+    RecoveredPalettes = IniFile->ReadString(Palettes, Recovered, QString());
 }
 
-void TTintwiseOptions::Save() noexcept
+bool TTintwiseOptions::Save(QString* why) noexcept
 {
     try {
         IniFile->WriteInteger(Options, QStringLiteral("X"), X);
@@ -44,10 +47,21 @@ void TTintwiseOptions::Save() noexcept
         IniFile->WriteBool(PanelSection(5), Closed, Panel5Closed);
         if (!CopyFormat.isEmpty())
             IniFile->WriteString(Copy, Format, CopyFormat);
+        if (RecoveredPalettes.isEmpty())
+            IniFile->DeleteKey(Palettes, Recovered);
+        else
+            IniFile->WriteString(Palettes, Recovered, RecoveredPalettes);
         IniFile->UpdateFile();
-    } catch (...) {
+        return true;
+    } catch (const std::exception& e) {
         // Losing this run's window settings is better than troubling the user on the way out.
+        if (why)
+            *why = QString::fromStdString(e.what());
+    } catch (...) {
+        if (why)
+            *why = QStringLiteral("unknown error");
     }
+    return false;
 }
 
 } // namespace tw

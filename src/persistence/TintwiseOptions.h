@@ -13,9 +13,11 @@ public:
     // Reads the file; a missing or unreadable file, or value, leaves the defaults below in force.
     explicit TTintwiseOptions(const QString& fileName, const TFileSystem& fs = TFileSystem());
 
-    // Writes the values back with every other section and key of the file. Never throws: settings that
-    // cannot be written are lost for this run and nothing else is affected.
-    void Save() noexcept;
+    // Writes back the values that differ from what the file held when it was read (or last saved), over
+    // the file as it now is, so that another instance's changes to the other keys stay. Returns whether
+    // the file was written; never throws: settings that cannot be written are lost for this run and
+    // nothing else is affected. `why` gets the reason when they could not be.
+    bool Save(QString* why = nullptr) noexcept;
 
     QString FileName;
     std::int32_t X = 200;
@@ -33,6 +35,9 @@ public:
     // [PickShortcut] Key: a key that starts a pick from anywhere ("Ctrl+Alt+P"); none when empty. Set by
     // the user in the file, so it is read only: Save leaves that section as it found it.
     QString PickShortcut;
+    // [Palettes] Recovered: the name of the copy beside palettes.xml that holds the palettes an unattended
+    // close could not save there, until the user has been told; the key is gone while empty.
+    QString RecoveredPalettes;
 
 private:
     std::unique_ptr<TMemIniFile> IniFile;

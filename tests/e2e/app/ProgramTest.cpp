@@ -14,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace twtest {
@@ -524,18 +527,48 @@ TEST_F(ProgramTest, EndingTheSessionSavesLikeAClose)
     }
 }
 
-// A save that waits (here for the user to read that palettes.xml is read-only) does not hold up the end
-// of a session: a second signal ends the program at once.
-TEST_F(ProgramTest, ASecondSignalDuringTheSavesEndsTheProgramAtOnce)
+// The end of a session when palettes.xml cannot be written: no message waits for anyone, the settings are
+// saved, the palettes go into a recovery copy beside the file, and the next start names it, once.
+TEST_F(ProgramTest, ASignalWithUnsavablePalettesEndsAndKeepsThemInARecoveryCopy)
 {
-    Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+    XClient x(Server.Display());
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    const QByteArray palettes = "<Palettes><Palette name=\"Mine\"></Palette></Palettes>";
+    Write(QStringLiteral("palettes.xml"), palettes);
     ASSERT_TRUE(QFile::setPermissions(Folder.filePath(QStringLiteral("palettes.xml")), QFile::ReadOwner));
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    KeepErrors = true;
     Start();
+    Xdo({"mousemove", "--sync", "750", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
     Xdo({"key", "ctrl+g"});
+    Xdo({"mousemove", "--sync", "900", "600"});
     QThread::msleep(300);
     ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
-    // The message that the palettes could not be saved.
+    ASSERT_TRUE(Program.waitForFinished(10000)) << "the close waits for someone";
+    EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Program.exitCode(), 0);
+    Errors += QString::fromLocal8Bit(Program.readAllStandardError());
+
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")), palettes);
+    const auto copies = [&] {
+        return QDir(Folder.path()).entryList({QStringLiteral("palettes.recovered-*.xml")}, QDir::Files);
+    };
+    ASSERT_EQ(copies().size(), 1) << QDir(Folder.path()).entryList().join(u' ').toStdString();
+    const QString copy = copies().first();
+    EXPECT_EQ(Read(copy), QByteArray("<Palettes><Palette name=\"Mine\"><Color COLOR=\"#FF8000\"></Color>"
+                                     "</Palette></Palettes>\r\n"));
+    EXPECT_TRUE(Errors.contains(QStringLiteral("could not be saved"))) << Errors.toStdString();
+    EXPECT_TRUE(Errors.contains(Folder.filePath(copy))) << Errors.toStdString();
+    QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\nWidth=284\r\n"))
+        << ini.toStdString();
+    EXPECT_TRUE(ini.contains("[Palettes]\r\nRecovered=" + copy.toLatin1() + "\r\n")) << ini.toStdString();
+
+    // The next start says where the palettes are; nothing changed in it, so no second copy is made.
+    Window.clear();
+    Errors.clear();
+    Start();
     QElapsedTimer t;
     t.start();
     QString message;
@@ -544,12 +577,83 @@ TEST_F(ProgramTest, ASecondSignalDuringTheSavesEndsTheProgramAtOnce)
             Xdo({"search", "--all", "--pid", QString::number(Program.processId()), "--name", "^Tintwise$"});
         QThread::msleep(100);
     }
-    ASSERT_FALSE(message.isEmpty()) << "no message while saving";
-    EXPECT_EQ(Program.state(), QProcess::Running);
+    EXPECT_FALSE(message.isEmpty()) << "the recovery copy was not named";
     ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
-    ASSERT_TRUE(Program.waitForFinished(5000));
-    EXPECT_EQ(Program.exitCode(), 128 + SIGTERM);
-    EXPECT_EQ(Read(QStringLiteral("palettes.xml")), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+    ASSERT_TRUE(Program.waitForFinished(10000));
+    ini = Read(QStringLiteral("Tintwise.ini"));
+    EXPECT_FALSE(ini.contains("Recovered")) << ini.toStdString();
+    EXPECT_EQ(copies(), QStringList{copy});
+}
+
+// Holds the lock that instances sharing the folder take turns at, so that a save waits.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : FFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        Held = FFd >= 0 && ::flock(FFd, LOCK_EX) == 0;
+    }
+    ~FolderLock() { Release(); }
+    void Release()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+    bool Held = false;
+
+private:
+    int FFd;
+};
+
+// A logout's burst of signals, sent while the close waits for the folder's lock: the first signal closes
+// the window as the user would, the others change nothing, and every save is made.
+TEST_F(ProgramTest, ABurstOfSignalsDuringTheCloseLosesNoSave)
+{
+    XClient x(Server.Display());
+    x.Block(700, 300, 100, 100, 0xFF8000);
+    Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    Start();
+    Xdo({"mousemove", "--sync", "750", "350"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+    Xdo({"key", "ctrl+g"});
+    Xdo({"mousemove", "--sync", "900", "600"});
+    QThread::msleep(300);
+    FolderLock lock(Folder.path());
+    ASSERT_TRUE(lock.Held);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(::kill(pid_t(Program.processId()), i % 10 == 9 ? SIGHUP : SIGTERM), 0);
+    QThread::msleep(500);
+    lock.Release();
+    ASSERT_TRUE(Program.waitForFinished(10000));
+    EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Program.exitCode(), 0);
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")),
+              QByteArray("<Palettes><Palette name=\"Mine\"><Color COLOR=\"#FF8000\"></Color></Palette>"
+                         "</Palettes>\r\n"));
+    EXPECT_TRUE(Read(QStringLiteral("Tintwise.ini")).contains("[Panel5]\r\nClosed=0\r\n"));
+}
+
+// A person pressing Ctrl+C again while the close waits (here for the folder's lock) ends the program at
+// once, before the saves.
+TEST_F(ProgramTest, ASecondInterruptDuringTheCloseEndsTheProgramAtOnce)
+{
+    const QByteArray palettes = "<Palettes><Palette name=\"Mine\"></Palette></Palettes>";
+    Write(QStringLiteral("palettes.xml"), palettes);
+    Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
+    Start();
+    Xdo({"key", "ctrl+g"});
+    QThread::msleep(300);
+    FolderLock lock(Folder.path());
+    ASSERT_TRUE(lock.Held);
+    ASSERT_EQ(::kill(pid_t(Program.processId()), SIGINT), 0);
+    QThread::msleep(300);
+    ASSERT_EQ(::kill(pid_t(Program.processId()), SIGINT), 0);
+    ASSERT_TRUE(Program.waitForFinished(10000));
+    EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Program.exitCode(), 128 + SIGINT);
+    EXPECT_EQ(Read(QStringLiteral("palettes.xml")), palettes);
 }
 
 // Two instances on one folder, each adding palettes in turn through the New button's dialog: after both

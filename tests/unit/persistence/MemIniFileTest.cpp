@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,6 +283,99 @@ TEST_F(IniTest, UpdateFileKeepsWhatAnotherProgramAddedSinceTheRead)
     ini.UpdateFile();
     EXPECT_EQ(ReadFile(Path()),
               "[Options]\r\nX=10\r\nY=2\r\n\r\n[Old]\r\nGone=1\r\n\r\n[Panel1]\r\nClosed=1\r\n\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// Two instances on one folder, each holding the settings it read at its start: a save puts in only
+// what that instance changed, over the file as the other left it.
+TEST_F(IniTest, TwoInstancesKeepEachOthersChanges)
+{
+    const QByteArray start = "[Options]\r\nX=10\r\nY=20\r\nWidth=284\r\nHeight=639\r\n\r\n"
+                             "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=0\r\n\r\n"
+                             "[Panel3]\r\nClosed=0\r\n\r\n[Panel4]\r\nClosed=0\r\n\r\n"
+                             "[Panel5]\r\nClosed=0\r\n\r\n[Copy]\r\nFormat=hex\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(TTintwiseOptions&)> first, second;
+        std::vector<const char*> holds; // lines the file holds after the first and then the second saved
+    };
+    const Case cases[] = {
+        {"different keys",
+         [](TTintwiseOptions& o) { o.CopyFormat = "oklch"; },
+         [](TTintwiseOptions& o) { o.Panel3Closed = true; },
+         {"Format=oklch\r\n", "[Panel3]\r\nClosed=1\r\n", "X=10\r\n"}},
+        {"the same key: the last writer wins",
+         [](TTintwiseOptions& o) { o.X = 30; },
+         [](TTintwiseOptions& o) { o.X = 40; },
+         {"X=40\r\n", "Format=hex\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path(), start);
+        TTintwiseOptions first(Path());
+        TTintwiseOptions second(Path());
+        c.first(first);
+        EXPECT_TRUE(first.Save());
+        c.second(second);
+        EXPECT_TRUE(second.Save());
+        const QByteArray saved = ReadFile(Path());
+        for (const char* line : c.holds)
+            EXPECT_TRUE(saved.contains(line)) << line << " in " << saved.toStdString();
+    }
+}
+
+// A save with nothing changed leaves the file alone, its comments included; a change that could not be
+// written stays to be written by the next save.
+TEST_F(IniTest, OnlyChangesAreWrittenAndAFailedOneWaitsForTheNextSave)
+{
+    const QByteArray text = "; mine\r\n[Options]\r\nX=10\r\nY=20\r\nWidth=284\r\nHeight=639\r\n"
+                            "[Panel1]\r\nClosed=0\r\n[Panel2]\r\nClosed=0\r\n[Panel3]\r\nClosed=0\r\n"
+                            "[Panel4]\r\nClosed=0\r\n[Panel5]\r\nClosed=0\r\n";
+    WriteFile(Path(), text);
+    TTintwiseOptions options(Path());
+    EXPECT_TRUE(options.Save());
+    EXPECT_EQ(ReadFile(Path()), text);
+    // Written through the image and set back before the save: no change either.
+    TMemIniFile ini(Path());
+    ini.WriteInteger("Options", "X", 12);
+    ini.WriteInteger("Options", "X", 10);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(Path()), text);
+
+    options.X = 11;
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0444), 0);
+    QString why;
+    EXPECT_FALSE(options.Save(&why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(ReadFile(Path()), text);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0644), 0);
+    EXPECT_TRUE(options.Save());
+    EXPECT_TRUE(ReadFile(Path()).startsWith("[Options]\r\nX=11\r\nY=20\r\n"))
+        << ReadFile(Path()).toStdString();
+}
+
+// The name of a recovery copy is kept until it has been told: a cleared one takes its key, and the section
+// it leaves empty, out of the file, even when another program wrote the file meanwhile.
+TEST_F(IniTest, AClearedRecoveryCopyLeavesNoKeyBehind)
+{
+    WriteFile(Path(), "[Options]\r\nX=10\r\n");
+    TTintwiseOptions options(Path());
+    options.RecoveredPalettes = "palettes.recovered-20261218-105322.xml";
+    options.Save();
+    EXPECT_TRUE(
+        ReadFile(Path()).contains("[Palettes]\r\nRecovered=palettes.recovered-20261218-105322.xml\r\n"));
+
+    TTintwiseOptions next(Path());
+    EXPECT_EQ(next.RecoveredPalettes, "palettes.recovered-20261218-105322.xml");
+    next.RecoveredPalettes.clear();
+    WriteFile(Path(), ReadFile(Path()) + "[Theirs]\r\nKey=1\r\n");
+    next.Save();
+    const QByteArray saved = ReadFile(Path());
+    EXPECT_FALSE(saved.contains("Palettes]")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("[Theirs]\r\nKey=1\r\n")) << saved.toStdString();
 }
 
 } // namespace
