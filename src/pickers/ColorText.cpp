@@ -207,18 +207,6 @@ QString HslText(TColor color)
     return QStringLiteral("hsl(%1, %2%, %3%)").arg(h).arg(s).arg(l);
 }
 
-double ToLinear(int channel)
-{
-    const double v = channel / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-int FromLinear(double v)
-{
-    const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-    return int(std::clamp(std::floor(e * 255 + 0.5), 0.0, 255.0));
-}
-
 QString OklchText(TColor color)
 {
     const TOklch c = OklchOf(color);
@@ -329,30 +317,33 @@ std::optional<std::array<TValue, 3>> ParseArguments(const QString& inner)
     return values;
 }
 
-double Degrees(const TValue& v)
+// None when a huge angle in radians or turns overflows on the way to degrees: an infinite hue is no hue.
+std::optional<double> Degrees(const TValue& v)
 {
+    double d = v.Number;
     switch (v.Unit) {
-    case TUnit::Rad: return v.Number * 180 / std::numbers::pi;
-    case TUnit::Grad: return v.Number * 0.9;
-    case TUnit::Turn: return v.Number * 360;
-    default: return v.Number;
+    case TUnit::Rad: d = v.Number * 180 / std::numbers::pi; break;
+    case TUnit::Grad: d = v.Number * 0.9; break;
+    case TUnit::Turn: d = v.Number * 360; break;
+    default: break;
     }
+    return std::isfinite(d) ? std::optional(d) : std::nullopt;
 }
-
-int Channel(double unit) { return int(std::clamp(std::floor(unit * 255 + 0.5), 0.0, 255.0)); }
 
 std::optional<TColor> FromRgb(const std::array<TValue, 3>& v)
 {
-    int c[3];
+    std::uint8_t c[3];
     for (int i = 0; i < 3; ++i) {
+        std::optional<std::uint8_t> channel;
         if (v[size_t(i)].Unit == TUnit::None)
-            c[i] = Channel(v[size_t(i)].Number / 255);
+            channel = ChannelFrom255(v[size_t(i)].Number);
         else if (v[size_t(i)].Unit == TUnit::Percent)
-            c[i] = Channel(v[size_t(i)].Number / 100);
-        else
+            channel = ChannelFromUnit(v[size_t(i)].Number / 100);
+        if (!channel)
             return std::nullopt;
+        c[i] = *channel;
     }
-    return RGB(std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]));
+    return RGB(c[0], c[1], c[2]);
 }
 
 std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
@@ -362,7 +353,10 @@ std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
     for (size_t i : {1, 2})
         if (v[i].Unit != TUnit::Percent && v[i].Unit != TUnit::None)
             return std::nullopt;
-    double h = std::fmod(Degrees(v[0]), 360);
+    const auto degrees = Degrees(v[0]);
+    if (!degrees)
+        return std::nullopt;
+    double h = std::fmod(*degrees, 360);
     if (h < 0)
         h += 360;
     const double s = std::clamp(v[1].Number, 0.0, 100.0) / 100, l = std::clamp(v[2].Number, 0.0, 100.0) / 100;
@@ -371,7 +365,7 @@ std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
         const double k = std::fmod(n + h / 30, 12);
         return l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
     };
-    return RGB(std::uint8_t(Channel(f(0))), std::uint8_t(Channel(f(8))), std::uint8_t(Channel(f(4))));
+    return ColorFromUnits({f(0), f(8), f(4)});
 }
 
 std::optional<TColor> FromOklch(const std::array<TValue, 3>& v)
@@ -387,7 +381,10 @@ std::optional<TColor> FromOklch(const std::array<TValue, 3>& v)
         c = c / 100 * 0.4; // 100% is 0.4
     else if (v[1].Unit != TUnit::None)
         return std::nullopt;
-    return ColorFromOklch(l, c, Degrees(v[2]));
+    const auto h = Degrees(v[2]);
+    if (!h)
+        return std::nullopt;
+    return ColorFromOklch(l, c, *h);
 }
 
 bool IsHexDigits(const QString& s)
@@ -455,37 +452,6 @@ QString ColorToCopyText(TColor color, TCopyFormat format)
     case TCopyFormat::Decimal: return QString::number(color);
     }
     return QString();
-}
-
-TOklch OklchOf(TColor color)
-{
-    const double r = ToLinear(RedByte(color)), g = ToLinear(GreenByte(color)), b = ToLinear(BlueByte(color));
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    const double L = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
-    const double A = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
-    const double B = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
-    double h = std::atan2(B, A) * 180 / std::numbers::pi;
-    if (h < 0)
-        h += 360;
-    return {L, std::hypot(A, B), h};
-}
-
-TColor ColorFromOklch(double L, double C, double H)
-{
-    L = std::clamp(L, 0.0, 1.0);
-    C = std::max(C, 0.0);
-    const double rad = H * std::numbers::pi / 180;
-    const double A = C * std::cos(rad), B = C * std::sin(rad);
-    const double l1 = L + 0.3963377774 * A + 0.2158037573 * B;
-    const double m1 = L - 0.1055613458 * A - 0.0638541728 * B;
-    const double s1 = L - 0.0894841775 * A - 1.2914855480 * B;
-    const double l = l1 * l1 * l1, m = m1 * m1 * m1, s = s1 * s1 * s1;
-    const double r = 4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s;
-    const double g = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
-    const double b = -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s;
-    return RGB(std::uint8_t(FromLinear(r)), std::uint8_t(FromLinear(g)), std::uint8_t(FromLinear(b)));
 }
 
 std::span<const TCssNamedColor> CssNamedColors() { return CssNames; }

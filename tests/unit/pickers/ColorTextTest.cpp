@@ -211,6 +211,19 @@ TEST(ColorText, PasteRefusesJunk)
     }
 }
 
+TEST(ColorText, PasteRefusesNumbersThatAreNotFinite)
+{
+    // As written, or once the arithmetic overflows: a huge chroma cubed, a huge angle made degrees.
+    for (const char* text :
+         {"rgb(inf 0 0)", "rgb(nan 0 0)", "rgb(1e999% 0 0)", "oklch(50% 1e300 0)", "oklch(50% 1e300 90)",
+          "oklch(50% 1e300% 0)", "oklch(50% 0.1 1e308rad)", "oklch(50% 0.1 1e307turn)",
+          "hsl(1e308rad 50% 50%)", "hsl(1e307turn 0% 50%)", "hsl(1e999 50% 50%)"})
+        EXPECT_FALSE(ColorFromText(QString::fromLatin1(text))) << text;
+    // Large but finite figures are clamped as ever.
+    EXPECT_EQ(ColorFromText(QStringLiteral("rgb(1e300 -1e300 0)")), RGB(255, 0, 0));
+    EXPECT_EQ(ColorFromText(QStringLiteral("hsl(1e300 0% 100%)")), RGB(255, 255, 255));
+}
+
 TEST(ColorText, CssNamesAreTheStandardsAndNameTheirColours)
 {
     const auto names = CssNamedColors();
