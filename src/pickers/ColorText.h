@@ -4,6 +4,7 @@
 // colours back in.
 #include "toolkit/Color.h"
 #include "toolkit/ColorMath.h"
+#include "toolkit/WebColors.h"
 
 #include <QString>
 #include <optional>
@@ -31,10 +32,7 @@ std::optional<TCopyFormat> CopyFormatFromKey(const QString& key);
 QString ColorToCopyText(TColor color, TCopyFormat format);
 
 // A CSS Color 4 named colour (the 148 of the standard, lower case, alphabetical).
-struct TCssNamedColor {
-    const char* Name;
-    std::uint32_t RRGGBB;
-};
+using TCssNamedColor = TNamedColor;
 std::span<const TCssNamedColor> CssNamedColors();
 // The first CSS name of the colour in alphabetical order ("aqua" rather than "cyan"); empty when none.
 QString CssNameOf(TColor color);

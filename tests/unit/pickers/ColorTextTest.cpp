@@ -1,6 +1,8 @@
 // The copy formats and the reader of colour text.
 #include "pickers/ColorText.h"
 
+#include "magnifier/ColorNames.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -241,6 +243,20 @@ TEST(ColorText, CssNamesAreTheStandardsAndNameTheirColours)
     EXPECT_EQ(CssNameOf(RGB(128, 128, 128)), QStringLiteral("gray"));
     EXPECT_EQ(SwatchNameOf(RGB(255, 0, 255)), QStringLiteral("fuchsia"));
     EXPECT_EQ(SwatchNameOf(RGB(255, 128, 0)), QStringLiteral("FF8000"));
+}
+
+TEST(ColorText, EveryReadoutNameIsTheColourItsCssSpellingPastes)
+{
+    const auto list = WebColors();
+    const auto css = CssNamedColors();
+    ASSERT_EQ(list.size(), css.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto pasted = ColorFromText(QString::fromLatin1(css[i].Name));
+        ASSERT_TRUE(pasted) << css[i].Name;
+        if (list[i].Readout) {
+            EXPECT_EQ(ColorNameOf(*pasted).toStdString(), list[i].Readout) << css[i].Name;
+        }
+    }
 }
 
 } // namespace
