@@ -1,18 +1,14 @@
 #pragma once
-// The 138 named web colours the readout knows, and the exact-match look-up.
+// The named web colours the readout knows, and the exact-match look-up.
+#include "toolkit/WebColors.h"
+
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace tw {
 
-struct TNamedColor {
-    const char* Name;
-    std::uint32_t RRGGBB; // red in the high byte, as the colour is written in hexadecimal text
-};
-
-// The table in alphabetical order of the names.
+// The readout's names, one a colour, in alphabetical order.
 std::span<const TNamedColor> NamedColors();
 
 // The name of the entry whose TColor ($00BBGGRR) equals C exactly; empty when there is none. A value with

@@ -1,5 +1,7 @@
 #include "persistence/PaletteExchange.h"
 
+#include "toolkit/ColorMath.h"
+
 #include <QByteArrayList>
 #include <QSet>
 #include <algorithm>
@@ -18,35 +20,20 @@ enum : std::uint16_t { AseColor = 0x0001, AseGroupStart = 0xC001, AseGroupEnd = 
 
 [[noreturn]] void Fail(const QString& reason) { throw EPaletteFormatError(reason); }
 
-int Channel(double unit) { return int(std::clamp(std::floor(unit * 255 + 0.5), 0.0, 255.0)); }
-
+// The readers refuse values that are not numbers, and swatch figures are floats, too small to overflow
+// these sums; the refusal guards the day either changes.
 TColor FromUnits(double r, double g, double b)
 {
-    return RGB(std::uint8_t(Channel(r)), std::uint8_t(Channel(g)), std::uint8_t(Channel(b)));
+    const auto color = ColorFromUnits({r, g, b});
+    if (!color)
+        Fail(QStringLiteral("a colour works out to a value that is not a number"));
+    return *color;
 }
 
-double Encode(double linear)
-{
-    return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-}
-
-// CIE Lab relative to D50 (the white of the ICC connection space, which swatch files use), through XYZ,
-// Bradford adaptation to D65 and linear sRGB.
 TColor FromLab(double L, double a, double b)
 {
-    constexpr double kappa = 24389.0 / 27, epsilon = 216.0 / 24389;
-    const double fy = (L + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
-    const double xr = fx * fx * fx > epsilon ? fx * fx * fx : (116 * fx - 16) / kappa;
-    const double yr = L > kappa * epsilon ? fy * fy * fy : L / kappa;
-    const double zr = fz * fz * fz > epsilon ? fz * fz * fz : (116 * fz - 16) / kappa;
-    const double X50 = xr * (0.3457 / 0.3585), Y50 = yr, Z50 = zr * ((1 - 0.3457 - 0.3585) / 0.3585);
-    const double X = 0.955473421488075 * X50 - 0.02309845494876471 * Y50 + 0.06325924320057072 * Z50;
-    const double Y = -0.0283697093338637 * X50 + 1.0099953980813041 * Y50 + 0.021041441191917323 * Z50;
-    const double Z = 0.012314014864481998 * X50 - 0.020507649298898964 * Y50 + 1.330365926242124 * Z50;
-    const double r = 3.2409699419045226 * X - 1.537383177570094 * Y - 0.4986107602930034 * Z;
-    const double g = -0.9692436362808796 * X + 1.8759675015077202 * Y + 0.04155505740717559 * Z;
-    const double bl = 0.05563007969699366 * X - 0.20397695888897652 * Y + 1.0569715142428786 * Z;
-    return FromUnits(Encode(r), Encode(g), Encode(bl));
+    const TRgbF units = FromLinear(LinearFromLabD50(L, a, b));
+    return FromUnits(units.R, units.G, units.B);
 }
 
 // ---- GIMP palette ----

@@ -19,158 +19,6 @@ constexpr TCopyFormatInfo Formats[] = {
     {TCopyFormat::Decimal, "decimal", "Decimal"},
 };
 
-constexpr TCssNamedColor CssNames[] = {
-    {"aliceblue", 0xF0F8FF},
-    {"antiquewhite", 0xFAEBD7},
-    {"aqua", 0x00FFFF},
-    {"aquamarine", 0x7FFFD4},
-    {"azure", 0xF0FFFF},
-    {"beige", 0xF5F5DC},
-    {"bisque", 0xFFE4C4},
-    {"black", 0x000000},
-    {"blanchedalmond", 0xFFEBCD},
-    {"blue", 0x0000FF},
-    {"blueviolet", 0x8A2BE2},
-    {"brown", 0xA52A2A},
-    {"burlywood", 0xDEB887},
-    {"cadetblue", 0x5F9EA0},
-    {"chartreuse", 0x7FFF00},
-    {"chocolate", 0xD2691E},
-    {"coral", 0xFF7F50},
-    {"cornflowerblue", 0x6495ED},
-    {"cornsilk", 0xFFF8DC},
-    {"crimson", 0xDC143C},
-    {"cyan", 0x00FFFF},
-    {"darkblue", 0x00008B},
-    {"darkcyan", 0x008B8B},
-    {"darkgoldenrod", 0xB8860B},
-    {"darkgray", 0xA9A9A9},
-    {"darkgreen", 0x006400},
-    {"darkgrey", 0xA9A9A9},
-    {"darkkhaki", 0xBDB76B},
-    {"darkmagenta", 0x8B008B},
-    {"darkolivegreen", 0x556B2F},
-    {"darkorange", 0xFF8C00},
-    {"darkorchid", 0x9932CC},
-    {"darkred", 0x8B0000},
-    {"darksalmon", 0xE9967A},
-    {"darkseagreen", 0x8FBC8F},
-    {"darkslateblue", 0x483D8B},
-    {"darkslategray", 0x2F4F4F},
-    {"darkslategrey", 0x2F4F4F},
-    {"darkturquoise", 0x00CED1},
-    {"darkviolet", 0x9400D3},
-    {"deeppink", 0xFF1493},
-    {"deepskyblue", 0x00BFFF},
-    {"dimgray", 0x696969},
-    {"dimgrey", 0x696969},
-    {"dodgerblue", 0x1E90FF},
-    {"firebrick", 0xB22222},
-    {"floralwhite", 0xFFFAF0},
-    {"forestgreen", 0x228B22},
-    {"fuchsia", 0xFF00FF},
-    {"gainsboro", 0xDCDCDC},
-    {"ghostwhite", 0xF8F8FF},
-    {"gold", 0xFFD700},
-    {"goldenrod", 0xDAA520},
-    {"gray", 0x808080},
-    {"green", 0x008000},
-    {"greenyellow", 0xADFF2F},
-    {"grey", 0x808080},
-    {"honeydew", 0xF0FFF0},
-    {"hotpink", 0xFF69B4},
-    {"indianred", 0xCD5C5C},
-    {"indigo", 0x4B0082},
-    {"ivory", 0xFFFFF0},
-    {"khaki", 0xF0E68C},
-    {"lavender", 0xE6E6FA},
-    {"lavenderblush", 0xFFF0F5},
-    {"lawngreen", 0x7CFC00},
-    {"lemonchiffon", 0xFFFACD},
-    {"lightblue", 0xADD8E6},
-    {"lightcoral", 0xF08080},
-    {"lightcyan", 0xE0FFFF},
-    {"lightgoldenrodyellow", 0xFAFAD2},
-    {"lightgray", 0xD3D3D3},
-    {"lightgreen", 0x90EE90},
-    {"lightgrey", 0xD3D3D3},
-    {"lightpink", 0xFFB6C1},
-    {"lightsalmon", 0xFFA07A},
-    {"lightseagreen", 0x20B2AA},
-    {"lightskyblue", 0x87CEFA},
-    {"lightslategray", 0x778899},
-    {"lightslategrey", 0x778899},
-    {"lightsteelblue", 0xB0C4DE},
-    {"lightyellow", 0xFFFFE0},
-    {"lime", 0x00FF00},
-    {"limegreen", 0x32CD32},
-    {"linen", 0xFAF0E6},
-    {"magenta", 0xFF00FF},
-    {"maroon", 0x800000},
-    {"mediumaquamarine", 0x66CDAA},
-    {"mediumblue", 0x0000CD},
-    {"mediumorchid", 0xBA55D3},
-    {"mediumpurple", 0x9370DB},
-    {"mediumseagreen", 0x3CB371},
-    {"mediumslateblue", 0x7B68EE},
-    {"mediumspringgreen", 0x00FA9A},
-    {"mediumturquoise", 0x48D1CC},
-    {"mediumvioletred", 0xC71585},
-    {"midnightblue", 0x191970},
-    {"mintcream", 0xF5FFFA},
-    {"mistyrose", 0xFFE4E1},
-    {"moccasin", 0xFFE4B5},
-    {"navajowhite", 0xFFDEAD},
-    {"navy", 0x000080},
-    {"oldlace", 0xFDF5E6},
-    {"olive", 0x808000},
-    {"olivedrab", 0x6B8E23},
-    {"orange", 0xFFA500},
-    {"orangered", 0xFF4500},
-    {"orchid", 0xDA70D6},
-    {"palegoldenrod", 0xEEE8AA},
-    {"palegreen", 0x98FB98},
-    {"paleturquoise", 0xAFEEEE},
-    {"palevioletred", 0xDB7093},
-    {"papayawhip", 0xFFEFD5},
-    {"peachpuff", 0xFFDAB9},
-    {"peru", 0xCD853F},
-    {"pink", 0xFFC0CB},
-    {"plum", 0xDDA0DD},
-    {"powderblue", 0xB0E0E6},
-    {"purple", 0x800080},
-    {"rebeccapurple", 0x663399},
-    {"red", 0xFF0000},
-    {"rosybrown", 0xBC8F8F},
-    {"royalblue", 0x4169E1},
-    {"saddlebrown", 0x8B4513},
-    {"salmon", 0xFA8072},
-    {"sandybrown", 0xF4A460},
-    {"seagreen", 0x2E8B57},
-    {"seashell", 0xFFF5EE},
-    {"sienna", 0xA0522D},
-    {"silver", 0xC0C0C0},
-    {"skyblue", 0x87CEEB},
-    {"slateblue", 0x6A5ACD},
-    {"slategray", 0x708090},
-    {"slategrey", 0x708090},
-    {"snow", 0xFFFAFA},
-    {"springgreen", 0x00FF7F},
-    {"steelblue", 0x4682B4},
-    {"tan", 0xD2B48C},
-    {"teal", 0x008080},
-    {"thistle", 0xD8BFD8},
-    {"tomato", 0xFF6347},
-    {"turquoise", 0x40E0D0},
-    {"violet", 0xEE82EE},
-    {"wheat", 0xF5DEB3},
-    {"white", 0xFFFFFF},
-    {"whitesmoke", 0xF5F5F5},
-    {"yellow", 0xFFFF00},
-    {"yellowgreen", 0x9ACD32},
-};
-static_assert(std::size(CssNames) == 148);
-
 // p / q rounded half up, for p >= 0 and q > 0: exact, where a double could land either side of a half.
 int RoundHalfUp(long long p, long long q) { return int((2 * p + q) / (2 * q)); }
 
@@ -205,18 +53,6 @@ QString HslText(TColor color)
     }
     const int l = RoundHalfUp(100LL * (max + min), 510);
     return QStringLiteral("hsl(%1, %2%, %3%)").arg(h).arg(s).arg(l);
-}
-
-double ToLinear(int channel)
-{
-    const double v = channel / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-int FromLinear(double v)
-{
-    const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-    return int(std::clamp(std::floor(e * 255 + 0.5), 0.0, 255.0));
 }
 
 QString OklchText(TColor color)
@@ -329,30 +165,33 @@ std::optional<std::array<TValue, 3>> ParseArguments(const QString& inner)
     return values;
 }
 
-double Degrees(const TValue& v)
+// None when a huge angle in radians or turns overflows on the way to degrees: an infinite hue is no hue.
+std::optional<double> Degrees(const TValue& v)
 {
+    double d = v.Number;
     switch (v.Unit) {
-    case TUnit::Rad: return v.Number * 180 / std::numbers::pi;
-    case TUnit::Grad: return v.Number * 0.9;
-    case TUnit::Turn: return v.Number * 360;
-    default: return v.Number;
+    case TUnit::Rad: d = v.Number * 180 / std::numbers::pi; break;
+    case TUnit::Grad: d = v.Number * 0.9; break;
+    case TUnit::Turn: d = v.Number * 360; break;
+    default: break;
     }
+    return std::isfinite(d) ? std::optional(d) : std::nullopt;
 }
-
-int Channel(double unit) { return int(std::clamp(std::floor(unit * 255 + 0.5), 0.0, 255.0)); }
 
 std::optional<TColor> FromRgb(const std::array<TValue, 3>& v)
 {
-    int c[3];
+    std::uint8_t c[3];
     for (int i = 0; i < 3; ++i) {
+        std::optional<std::uint8_t> channel;
         if (v[size_t(i)].Unit == TUnit::None)
-            c[i] = Channel(v[size_t(i)].Number / 255);
+            channel = ChannelFrom255(v[size_t(i)].Number);
         else if (v[size_t(i)].Unit == TUnit::Percent)
-            c[i] = Channel(v[size_t(i)].Number / 100);
-        else
+            channel = ChannelFromUnit(v[size_t(i)].Number / 100);
+        if (!channel)
             return std::nullopt;
+        c[i] = *channel;
     }
-    return RGB(std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]));
+    return RGB(c[0], c[1], c[2]);
 }
 
 std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
@@ -362,7 +201,10 @@ std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
     for (size_t i : {1, 2})
         if (v[i].Unit != TUnit::Percent && v[i].Unit != TUnit::None)
             return std::nullopt;
-    double h = std::fmod(Degrees(v[0]), 360);
+    const auto degrees = Degrees(v[0]);
+    if (!degrees)
+        return std::nullopt;
+    double h = std::fmod(*degrees, 360);
     if (h < 0)
         h += 360;
     const double s = std::clamp(v[1].Number, 0.0, 100.0) / 100, l = std::clamp(v[2].Number, 0.0, 100.0) / 100;
@@ -371,7 +213,7 @@ std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
         const double k = std::fmod(n + h / 30, 12);
         return l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
     };
-    return RGB(std::uint8_t(Channel(f(0))), std::uint8_t(Channel(f(8))), std::uint8_t(Channel(f(4))));
+    return ColorFromUnits({f(0), f(8), f(4)});
 }
 
 std::optional<TColor> FromOklch(const std::array<TValue, 3>& v)
@@ -387,7 +229,10 @@ std::optional<TColor> FromOklch(const std::array<TValue, 3>& v)
         c = c / 100 * 0.4; // 100% is 0.4
     else if (v[1].Unit != TUnit::None)
         return std::nullopt;
-    return ColorFromOklch(l, c, Degrees(v[2]));
+    const auto h = Degrees(v[2]);
+    if (!h)
+        return std::nullopt;
+    return ColorFromOklch(l, c, *h);
 }
 
 bool IsHexDigits(const QString& s)
@@ -457,44 +302,13 @@ QString ColorToCopyText(TColor color, TCopyFormat format)
     return QString();
 }
 
-TOklch OklchOf(TColor color)
-{
-    const double r = ToLinear(RedByte(color)), g = ToLinear(GreenByte(color)), b = ToLinear(BlueByte(color));
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    const double L = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
-    const double A = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
-    const double B = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
-    double h = std::atan2(B, A) * 180 / std::numbers::pi;
-    if (h < 0)
-        h += 360;
-    return {L, std::hypot(A, B), h};
-}
-
-TColor ColorFromOklch(double L, double C, double H)
-{
-    L = std::clamp(L, 0.0, 1.0);
-    C = std::max(C, 0.0);
-    const double rad = H * std::numbers::pi / 180;
-    const double A = C * std::cos(rad), B = C * std::sin(rad);
-    const double l1 = L + 0.3963377774 * A + 0.2158037573 * B;
-    const double m1 = L - 0.1055613458 * A - 0.0638541728 * B;
-    const double s1 = L - 0.0894841775 * A - 1.2914855480 * B;
-    const double l = l1 * l1 * l1, m = m1 * m1 * m1, s = s1 * s1 * s1;
-    const double r = 4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s;
-    const double g = -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s;
-    const double b = -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s;
-    return RGB(std::uint8_t(FromLinear(r)), std::uint8_t(FromLinear(g)), std::uint8_t(FromLinear(b)));
-}
-
-std::span<const TCssNamedColor> CssNamedColors() { return CssNames; }
+std::span<const TCssNamedColor> CssNamedColors() { return CssColorNames(); }
 
 QString CssNameOf(TColor color)
 {
     const std::uint32_t rrggbb =
         (std::uint32_t(RedByte(color)) << 16) | (std::uint32_t(GreenByte(color)) << 8) | BlueByte(color);
-    for (const TCssNamedColor& c : CssNames)
+    for (const TCssNamedColor& c : CssColorNames())
         if (c.RRGGBB == rrggbb)
             return QLatin1String(c.Name);
     return QString();
@@ -538,7 +352,7 @@ std::optional<TColor> ColorFromText(const QString& text)
             return FromOklch(*args);
         return std::nullopt;
     }
-    for (const TCssNamedColor& c : CssNames)
+    for (const TCssNamedColor& c : CssColorNames())
         if (s == QLatin1String(c.Name))
             return FromRrggbb(c.RRGGBB);
     return std::nullopt;

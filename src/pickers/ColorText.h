@@ -3,6 +3,8 @@
 // 0x and the decimal value) and the reader that takes any of them, CSS colour functions and CSS named
 // colours back in.
 #include "toolkit/Color.h"
+#include "toolkit/ColorMath.h"
+#include "toolkit/WebColors.h"
 
 #include <QString>
 #include <optional>
@@ -29,21 +31,8 @@ std::optional<TCopyFormat> CopyFormatFromKey(const QString& key);
 // four, trailing zeros dropped, and hue 0 for a grey.
 QString ColorToCopyText(TColor color, TCopyFormat format);
 
-// The published OKLab figures of an sRGB colour: L 0..1, C, H in degrees 0 <= H < 360.
-struct TOklch {
-    double L = 0;
-    double C = 0;
-    double H = 0;
-};
-TOklch OklchOf(TColor color);
-// An OKLCh colour in sRGB, each channel rounded and clamped to 0..255; L is clamped to 0..1 first.
-TColor ColorFromOklch(double L, double C, double H);
-
 // A CSS Color 4 named colour (the 148 of the standard, lower case, alphabetical).
-struct TCssNamedColor {
-    const char* Name;
-    std::uint32_t RRGGBB;
-};
+using TCssNamedColor = TNamedColor;
 std::span<const TCssNamedColor> CssNamedColors();
 // The first CSS name of the colour in alphabetical order ("aqua" rather than "cyan"); empty when none.
 QString CssNameOf(TColor color);

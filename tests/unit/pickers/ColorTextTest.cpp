@@ -1,6 +1,8 @@
 // The copy formats and the reader of colour text.
 #include "pickers/ColorText.h"
 
+#include "magnifier/ColorNames.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -211,6 +213,19 @@ TEST(ColorText, PasteRefusesJunk)
     }
 }
 
+TEST(ColorText, PasteRefusesNumbersThatAreNotFinite)
+{
+    // As written, or once the arithmetic overflows: a huge chroma cubed, a huge angle made degrees.
+    for (const char* text :
+         {"rgb(inf 0 0)", "rgb(nan 0 0)", "rgb(1e999% 0 0)", "oklch(50% 1e300 0)", "oklch(50% 1e300 90)",
+          "oklch(50% 1e300% 0)", "oklch(50% 0.1 1e308rad)", "oklch(50% 0.1 1e307turn)",
+          "hsl(1e308rad 50% 50%)", "hsl(1e307turn 0% 50%)", "hsl(1e999 50% 50%)"})
+        EXPECT_FALSE(ColorFromText(QString::fromLatin1(text))) << text;
+    // Large but finite figures are clamped as ever.
+    EXPECT_EQ(ColorFromText(QStringLiteral("rgb(1e300 -1e300 0)")), RGB(255, 0, 0));
+    EXPECT_EQ(ColorFromText(QStringLiteral("hsl(1e300 0% 100%)")), RGB(255, 255, 255));
+}
+
 TEST(ColorText, CssNamesAreTheStandardsAndNameTheirColours)
 {
     const auto names = CssNamedColors();
@@ -228,6 +243,20 @@ TEST(ColorText, CssNamesAreTheStandardsAndNameTheirColours)
     EXPECT_EQ(CssNameOf(RGB(128, 128, 128)), QStringLiteral("gray"));
     EXPECT_EQ(SwatchNameOf(RGB(255, 0, 255)), QStringLiteral("fuchsia"));
     EXPECT_EQ(SwatchNameOf(RGB(255, 128, 0)), QStringLiteral("FF8000"));
+}
+
+TEST(ColorText, EveryReadoutNameIsTheColourItsCssSpellingPastes)
+{
+    const auto list = WebColors();
+    const auto css = CssNamedColors();
+    ASSERT_EQ(list.size(), css.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto pasted = ColorFromText(QString::fromLatin1(css[i].Name));
+        ASSERT_TRUE(pasted) << css[i].Name;
+        if (list[i].Readout) {
+            EXPECT_EQ(ColorNameOf(*pasted).toStdString(), list[i].Readout) << css[i].Name;
+        }
+    }
 }
 
 } // namespace
