@@ -1,5 +1,6 @@
 #include "platform/DesktopPortal.h"
 
+#include "toolkit/ColorMath.h"
 #include "toolkit/Log.h"
 
 #include <QDBusArgument>
@@ -51,10 +52,8 @@ const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kShortcutId = QStringLiteral("pick");
 
-std::uint8_t Channel(double v)
-{
-    return std::uint8_t(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255.0));
-}
+// A portal that answers a channel it cannot state gets 0 for it rather than a failed pick.
+std::uint8_t Channel(double v) { return ChannelFromUnit(v).value_or(0); }
 
 } // namespace
 
