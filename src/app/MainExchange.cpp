@@ -173,7 +173,8 @@ void TfrmMain::ImportPalette()
             "Palettes (*.gpl *.ase);;GIMP palette (*.gpl);;Adobe Swatch Exchange (*.ase);;All files (*)"));
     if (fileName.isEmpty())
         return;
-    // Read on a worker; the document and the list change only here, in one step, once it is done.
+    // Read on a worker; the document and the list change only in the callback, in one step, once the
+    // worker is done and was not cancelled.
     FImport = new TPaletteImport(
         this, fileName, std::size_t(kMaxImportPalettes) * 16,
         [this, fileName](TPaletteImport::TOutcome& outcome) {
