@@ -2,6 +2,7 @@
 // Import and Export.
 #include "app/MainForm.h"
 
+#include "app/PaletteImport.h"
 #include "persistence/AtomicSave.h"
 #include "persistence/PaletteExchange.h"
 #include "persistence/TintwiseOptions.h"
@@ -13,19 +14,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QToolTip>
 
 namespace tw {
 
 namespace {
-
-// Far beyond any palette; a bigger file is refused before it is read into memory.
-constexpr qint64 kMaxPaletteFileSize = 16 * 1024 * 1024;
 
 struct TExportKind {
     TPaletteFormat Format;
@@ -42,7 +40,7 @@ constexpr TExportKind ExportKinds[] = {
 
 // A palette name the list does not hold yet: an imported palette that shared a name with one of the
 // user's would share its every store too, and the user's colours would be overwritten.
-QString FreeName(const QString& name, const QStringList& taken)
+QString FreeName(const QString& name, const QSet<QString>& taken)
 {
     QString candidate = name;
     for (int n = 2; taken.contains(candidate); ++n)
@@ -109,11 +107,37 @@ void TfrmMain::PasteColor()
     // A text field pastes text, as it always has.
     if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         return;
-    const std::optional<TColor> color = ColorFromText(FPlatform.ClipboardText());
+    // The clipboard's owner is another program, which may be slow or never answer: the window goes on
+    // meanwhile, and the colour arrives with the answer.
+    FPlatform.RequestClipboardText([self = QPointer<TfrmMain>(this)](const TClipboardText& answer) {
+        if (self)
+            self->PasteClipboardText(answer);
+    });
+}
+
+void TfrmMain::PasteClipboardText(const TClipboardText& Answer)
+{
+    std::optional<TColor> color;
+    QString why = QStringLiteral("The clipboard holds no colour");
+    switch (Answer.Result) {
+    case TClipboardText::TResult::Text: color = ColorFromText(Answer.Text); break;
+    case TClipboardText::TResult::NoText: break;
+    case TClipboardText::TResult::TooLarge:
+        why = QStringLiteral("The clipboard holds more than %1 KiB, far too much for a colour: not read")
+                  .arg(TPlatform::ClipboardSizeLimit / 1024);
+        break;
+    case TClipboardText::TResult::NoAnswer:
+        why = QStringLiteral("The program holding the clipboard did not answer within %1 s: nothing pasted")
+                  .arg(TPlatform::ClipboardTimeLimitMs / 1000.0);
+        break;
+    case TClipboardText::TResult::Unreadable:
+        why = QStringLiteral("This desktop's clipboard cannot be read without waiting for another program");
+        break;
+    }
     if (!color) {
         // The hint line is rewritten at every tick; a tooltip stays long enough to be read.
-        QToolTip::showText(txtColorCurrent->mapToGlobal(QPoint(0, txtColorCurrent->height())),
-                           QStringLiteral("The clipboard holds no colour"), txtColorCurrent, QRect(), 2000);
+        QToolTip::showText(txtColorCurrent->mapToGlobal(QPoint(0, txtColorCurrent->height())), why,
+                           txtColorCurrent, QRect(), 2000);
         return;
     }
     SetGrabbed(true);
@@ -126,8 +150,9 @@ QMenu* TfrmMain::PaletteExchangeMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Import Palette…")), &QAction::triggered, this,
-            [this] { ImportPalette(); });
+    QAction* import = menu->addAction(QStringLiteral("Import Palette…"));
+    import->setEnabled(!FImport); // one at a time
+    connect(import, &QAction::triggered, this, [this] { ImportPalette(); });
     menu->addSeparator();
     for (const TExportKind& kind : ExportKinds) {
         QAction* action = menu->addAction(QString::fromUtf8(kind.Caption));
@@ -140,57 +165,68 @@ QMenu* TfrmMain::PaletteExchangeMenu()
 
 void TfrmMain::ImportPalette()
 {
+    if (FImport)
+        return;
     const QString fileName = OpenFileDialog(
         QStringLiteral("Import Palette"),
         QStringLiteral(
             "Palettes (*.gpl *.ase);;GIMP palette (*.gpl);;Adobe Swatch Exchange (*.ase);;All files (*)"));
     if (fileName.isEmpty())
         return;
-    const QString shown = QDir::toNativeSeparators(fileName);
-    TExchangePalette palette;
-    try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EPaletteFormatError(QStringLiteral("it could not be read (%1)").arg(file.errorString()));
-        if (file.size() > kMaxPaletteFileSize)
-            throw EPaletteFormatError(QStringLiteral("it is far too large for a palette"));
-        const QByteArray bytes = file.read(kMaxPaletteFileSize + 1);
-        if (file.error() != QFileDevice::NoError)
-            throw EPaletteFormatError(QStringLiteral("it could not be read (%1)").arg(file.errorString()));
-        palette = ReadPaletteFile(bytes);
-        if (palette.Colors.empty())
-            throw EPaletteFormatError(QStringLiteral("it holds no colours"));
-    } catch (const EPaletteFormatError& e) {
-        MessageDialog(QStringLiteral("%1 was not imported: %2.").arg(shown, e.Message()));
-        return;
-    }
+    // Read on a worker; the document and the list change only in the callback, in one step, once the
+    // worker is done and was not cancelled.
+    FImport = new TPaletteImport(
+        this, fileName, std::size_t(kMaxImportPalettes) * 16,
+        [this, fileName](TPaletteImport::TOutcome& outcome) {
+            std::exchange(FImport, nullptr)->deleteLater();
+            if (outcome.Result == TPaletteImport::TResult::Cancelled)
+                return;
+            const QString shown = QDir::toNativeSeparators(fileName);
+            if (outcome.Result == TPaletteImport::TResult::Refused) {
+                MessageDialog(QStringLiteral("%1 was not imported: %2.").arg(shown, outcome.Reason));
+                return;
+            }
+            const TExchangePalette& palette = outcome.Palette;
+            if (palette.Colors.empty()) {
+                MessageDialog(QStringLiteral("%1 was not imported: it holds no colours.").arg(shown));
+                return;
+            }
+            QString name = palette.Name.trimmed();
+            if (name.isEmpty())
+                name = QFileInfo(fileName).completeBaseName();
+            QSet<QString> taken;
+            for (int i = 0; i < cboPalettes->count(); ++i)
+                taken << cboPalettes->itemText(i);
+            std::vector<TPaletteColors> parts = SplitPalette(name, palette.Colors);
+            for (TPaletteColors& part : parts) {
+                part.Name = FreeName(QString(part.Name).remove(u'&'), taken);
+                taken << part.Name;
+            }
+            AppendPalettes(parts);
 
-    QString name = palette.Name.trimmed();
-    if (name.isEmpty())
-        name = QFileInfo(fileName).completeBaseName();
-    QStringList taken;
-    for (int i = 0; i < cboPalettes->count(); ++i)
-        taken << cboPalettes->itemText(i);
-    std::vector<TPaletteColors> parts = SplitPalette(name, palette.Colors);
-    for (TPaletteColors& part : parts) {
-        part.Name = FreeName(QString(part.Name).remove(u'&'), taken);
-        taken << part.Name;
-    }
-    AppendPalettes(parts);
-
-    QStringList notes;
-    if (palette.Converted > 0)
-        notes << QStringLiteral("%1 of its %2 colours were CMYK, Lab or grey and were converted to RGB.")
-                     .arg(palette.Converted)
-                     .arg(palette.Colors.size());
-    if (parts.size() > 1)
-        notes << QStringLiteral("Its %1 colours became %2 palettes of at most 16, \"%3\" to \"%4\".")
-                     .arg(palette.Colors.size())
-                     .arg(parts.size())
-                     .arg(parts.front().Name, parts.back().Name);
-    if (!notes.isEmpty())
-        MessageDialog(QStringLiteral("%1 was imported.\n\n%2").arg(shown, notes.join(u'\n')));
+            QStringList notes;
+            if (palette.Converted > 0)
+                notes << QStringLiteral(
+                             "%1 of its %2 colours were CMYK, Lab or grey and were converted to RGB.")
+                             .arg(palette.Converted)
+                             .arg(palette.Colors.size());
+            if (parts.size() > 1)
+                notes << QStringLiteral("Its %1 colours became %2 palettes of at most 16, \"%3\" to \"%4\".")
+                             .arg(palette.Colors.size())
+                             .arg(parts.size())
+                             .arg(parts.front().Name, parts.back().Name);
+            if (palette.More)
+                notes << QStringLiteral("It holds more colours: one import takes at most %1 palettes of 16, "
+                                        "so only its first %2 colours were imported.")
+                             .arg(kMaxImportPalettes)
+                             .arg(palette.Colors.size());
+            if (!notes.isEmpty())
+                MessageDialog(QStringLiteral("%1 was imported.\n\n%2").arg(shown, notes.join(u'\n')));
+        },
+        ImportChunkHook);
 }
+
+bool TfrmMain::ImportRunning() const { return FImport != nullptr; }
 
 void TfrmMain::ExportPalette(TPaletteFormat Format)
 {

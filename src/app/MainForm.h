@@ -9,6 +9,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/Events.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 #include <array>
@@ -50,6 +51,8 @@ class TVColorPicker;
 class THSLColorPicker;
 class TSLHColorPicker;
 class TFrozenScreen;
+class TPaletteImport;
+struct TClipboardText;
 class TPickMode;
 enum class TCopyFormat;
 enum class TPaletteFormat;
@@ -358,9 +361,15 @@ public:
     // The format cmdCopy copies in; none until the user chose one in a Copy as menu.
     std::optional<TCopyFormat> RememberedCopyFormat() const;
     // Ctrl+V outside a text field: the clipboard's colour into the current chip, as a mixer gives it.
+    // Asks the platform for the clipboard and returns; PasteClipboardText takes the answer.
     void PasteColor();
+    void PasteClipboardText(const TClipboardText& Answer);
     QMenu* PaletteExchangeMenu();
+    // Starts reading the chosen file on a worker and returns; the palettes arrive when it is done.
     void ImportPalette();
+    bool ImportRunning() const;
+    // Runs on the import's worker after each piece of the file is read (tests hold a read up with it).
+    std::function<void()> ImportChunkHook;
     void ExportPalette(TPaletteFormat Format);
     // Adds palettes as New does, each with its colours, and shows the first (MainPalettes.cpp).
     void AppendPalettes(const std::vector<TPaletteColors>& Palettes);
@@ -447,6 +456,9 @@ private:
     void FollowPickAndSource();
     TSamplingState FSampling;
     QTimer* FFrameTimer = nullptr;
+
+    // The palette import under way, if any.
+    QPointer<TPaletteImport> FImport;
 
     TPlatform& FPlatform;
     // What the magnifier reads: the live screen, or the still image of a pick.

@@ -2,11 +2,17 @@
 
 #include "toolkit/ColorMath.h"
 
-#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw {
 
@@ -38,23 +44,42 @@ TColor FromLab(double L, double a, double b)
 
 // ---- GIMP palette ----
 
-bool ReadByteValue(const QByteArray& field, int& value)
+bool ReadByteValue(QByteArrayView field, int& value)
 {
     if (field.isEmpty() || field.size() > 3 ||
         !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    value = field.toInt();
+    value = 0;
+    for (char c : field)
+        value = value * 10 + (c - '0');
     return value <= 255;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-QByteArray FirstLine(const QByteArray& bytes)
+QByteArrayView FirstLine(QByteArrayView bytes)
 {
-    QByteArray line = bytes.left(bytes.indexOf('\n'));
+    const qsizetype end = bytes.indexOf('\n');
+    QByteArrayView line = end < 0 ? bytes : bytes.first(end);
     if (line.startsWith(Utf8Bom))
-        line.remove(0, Utf8Bom.size());
+        line = line.sliced(Utf8Bom.size());
     return line.trimmed();
+}
+
+// Where a reader looks now and then: how far it is, and whether it is to stop.
+void Checkpoint(TReadControl* control, qsizetype pos, qsizetype size)
+{
+    if (!control)
+        return;
+    if (control->Cancelled.load(std::memory_order_relaxed))
+        throw EImportCancelled();
+    if (size > 0)
+        control->Permille.store(500 + int(pos * 500 / size), std::memory_order_relaxed);
+}
+
+std::size_t MaxColors(const TReadControl* control)
+{
+    return control ? control->MaxColors : std::numeric_limits<std::size_t>::max();
 }
 
 // ---- Adobe Swatch Exchange ----
@@ -86,10 +111,10 @@ public:
         return (high << 16) | U16();
     }
     float F32() { return std::bit_cast<float>(U32()); }
-    QByteArray Bytes(qsizetype n)
+    QByteArrayView Bytes(qsizetype n)
     {
         Need(n);
-        const QByteArray b = FBytes.mid(FPos, n);
+        const QByteArrayView b(FBytes.constData() + FPos, n);
         FPos += n;
         return b;
     }
@@ -117,7 +142,7 @@ private:
 TColor ReadAseSwatch(TAseCursor& block, int number, int& converted)
 {
     block.Name(); // swatch names are not kept: palettes.xml has one colour per chip and nothing else
-    const QByteArray model = block.Bytes(4);
+    const QByteArrayView model = block.Bytes(4);
     int count;
     if (model == "RGB ")
         count = 3;
@@ -130,7 +155,7 @@ TColor ReadAseSwatch(TAseCursor& block, int number, int& converted)
     else
         Fail(QStringLiteral("swatch %1 has the colour model \"%2\", which is none of RGB, CMYK, Lab and Gray")
                  .arg(number)
-                 .arg(QString::fromLatin1(model.toPercentEncoding(" "))));
+                 .arg(QString::fromLatin1(model.toByteArray().toPercentEncoding(" "))));
     double v[4] = {};
     for (int i = 0; i < count; ++i) {
         v[i] = block.F32();
@@ -251,42 +276,58 @@ QByteArray WriteCss(const QString& name, const std::vector<TSwatch>& swatches)
 
 } // namespace
 
-TExchangePalette ReadGplPalette(const QByteArray& bytes)
+namespace {
+
+TExchangePalette ReadGpl(const QByteArray& bytes, TReadControl* control)
 {
     if (FirstLine(bytes) != GplMagic)
         Fail(QStringLiteral("it does not start with the line \"GIMP Palette\""));
     TExchangePalette palette;
-    const QByteArrayList lines = bytes.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
+    const std::size_t maxColors = MaxColors(control);
+    const qsizetype size = bytes.size();
+    // Lines are looked at where they lie: a file of millions of empty lines costs no memory.
+    qsizetype from = bytes.indexOf('\n');
+    for (qsizetype number = 2; from >= 0 && from < size; ++number) {
+        ++from;
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = size;
+        const QByteArrayView line = QByteArrayView(bytes.constData() + from, end - from).trimmed();
+        from = end;
+        if ((number & 0xFFFF) == 0)
+            Checkpoint(control, from, size);
         if (line.isEmpty() || line.startsWith('#') || line.startsWith("Columns:"))
             continue;
         if (line.startsWith("Name:")) {
-            palette.Name = QString::fromUtf8(line.mid(5)).trimmed();
+            palette.Name = QString::fromUtf8(line.sliced(5)).trimmed();
             continue;
         }
         // "R G B", then an optional name.
-        QByteArrayList fields;
+        QByteArrayView fields[3];
         qsizetype pos = 0;
-        while (fields.size() < 3) {
+        for (QByteArrayView& field : fields) {
             while (pos < line.size() && IsBlank(line[pos]))
                 ++pos;
             const qsizetype start = pos;
             while (pos < line.size() && !IsBlank(line[pos]))
                 ++pos;
-            fields << line.mid(start, pos - start);
+            field = line.sliced(start, pos - start);
         }
         int r = 0, g = 0, b = 0;
         if (!ReadByteValue(fields[0], r) || !ReadByteValue(fields[1], g) || !ReadByteValue(fields[2], b))
             Fail(QStringLiteral("line %1 is not a colour of three numbers from 0 to 255: \"%2\"")
-                     .arg(i + 1)
-                     .arg(QString::fromUtf8(line.left(60))));
+                     .arg(number)
+                     .arg(QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60)))));
+        if (palette.Colors.size() == maxColors) {
+            palette.More = true;
+            break;
+        }
         palette.Colors.push_back(RGB(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)));
     }
     return palette;
 }
 
-TExchangePalette ReadAsePalette(const QByteArray& bytes)
+TExchangePalette ReadAse(const QByteArray& bytes, TReadControl* control)
 {
     if (!bytes.startsWith(AseMagic))
         Fail(QStringLiteral("it does not start with the signature \"ASEF\""));
@@ -295,11 +336,14 @@ TExchangePalette ReadAsePalette(const QByteArray& bytes)
     if (major != 1)
         Fail(QStringLiteral("it is of version %1.%2, and only version 1 is known").arg(major).arg(minor));
     const std::uint32_t count = file.U32();
+    const std::size_t maxColors = MaxColors(control);
     TExchangePalette palette;
     bool named = false;
     for (std::uint32_t n = 1; n <= count; ++n) {
         if (file.Left() == 0)
             Fail(QStringLiteral("it ends after %1 of the %2 blocks it announces").arg(n - 1).arg(count));
+        if ((n & 0xFFF) == 0)
+            Checkpoint(control, file.Pos(), bytes.size());
         const std::uint16_t type = file.U16();
         const std::uint32_t length = file.U32();
         if (length > std::uint64_t(file.Left()))
@@ -307,7 +351,12 @@ TExchangePalette ReadAsePalette(const QByteArray& bytes)
         TAseCursor block(bytes, file.Pos(), file.Pos() + qsizetype(length),
                          QStringLiteral("block %1 is shorter than what it holds").arg(n));
         if (type == AseColor) {
-            palette.Colors.push_back(ReadAseSwatch(block, int(palette.Colors.size() + 1), palette.Converted));
+            const TColor color = ReadAseSwatch(block, int(palette.Colors.size() + 1), palette.Converted);
+            if (palette.Colors.size() == maxColors) {
+                palette.More = true;
+                return palette;
+            }
+            palette.Colors.push_back(color);
         } else if (type == AseGroupStart) {
             const QString name = block.Name();
             if (!named)
@@ -322,13 +371,117 @@ TExchangePalette ReadAsePalette(const QByteArray& bytes)
     return palette;
 }
 
-TExchangePalette ReadPaletteFile(const QByteArray& bytes)
+TExchangePalette ReadEither(const QByteArray& bytes, TReadControl* control)
 {
+    TExchangePalette palette;
     if (bytes.startsWith(AseMagic))
-        return ReadAsePalette(bytes);
-    if (FirstLine(bytes) == GplMagic)
-        return ReadGplPalette(bytes);
-    Fail(QStringLiteral("it is neither a GIMP palette nor an Adobe Swatch Exchange file"));
+        palette = ReadAse(bytes, control);
+    else if (FirstLine(bytes) == GplMagic)
+        palette = ReadGpl(bytes, control);
+    else
+        Fail(QStringLiteral("it is neither a GIMP palette nor an Adobe Swatch Exchange file"));
+    if (control)
+        control->Permille = 1000;
+    return palette;
+}
+
+QString KindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a pipe (FIFO)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no ordinary file");
+}
+
+class TFd {
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+QString CouldNotRead(int error)
+{
+    return QStringLiteral("it could not be read (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+TExchangePalette ReadGplPalette(const QByteArray& bytes) { return ReadGpl(bytes, nullptr); }
+TExchangePalette ReadGplPalette(const QByteArray& bytes, TReadControl& control)
+{
+    return ReadGpl(bytes, &control);
+}
+TExchangePalette ReadAsePalette(const QByteArray& bytes) { return ReadAse(bytes, nullptr); }
+TExchangePalette ReadAsePalette(const QByteArray& bytes, TReadControl& control)
+{
+    return ReadAse(bytes, &control);
+}
+TExchangePalette ReadPaletteFile(const QByteArray& bytes) { return ReadEither(bytes, nullptr); }
+TExchangePalette ReadPaletteFile(const QByteArray& bytes, TReadControl& control)
+{
+    return ReadEither(bytes, &control);
+}
+
+TExchangePalette ReadPaletteFileAt(const QString& fileName, TReadControl& control)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, a device for its carrier.
+    const TFd fd(
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0)
+        Fail(CouldNotRead(errno));
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        Fail(CouldNotRead(errno));
+    if (!S_ISREG(st.st_mode))
+        Fail(QStringLiteral("it is %1, not a palette file").arg(KindOfFile(st.st_mode)));
+    if (st.st_size > kMaxPaletteFileSize)
+        Fail(QStringLiteral("it is far too large for a palette"));
+    // The file may grow while it is read: never past the limit, one byte more tells.
+    QByteArray bytes(qsizetype(std::min<qint64>(st.st_size, kMaxPaletteFileSize) + 1), Qt::Uninitialized);
+    constexpr qsizetype chunk = 1024 * 1024;
+    qsizetype got = 0;
+    for (;;) {
+        if (control.Cancelled.load(std::memory_order_relaxed))
+            throw EImportCancelled();
+        if (got == bytes.size()) {
+            if (got > kMaxPaletteFileSize)
+                Fail(QStringLiteral("it is far too large for a palette"));
+            bytes.resize(std::min<qsizetype>(got + chunk, kMaxPaletteFileSize + 1));
+        }
+        const ssize_t n =
+            ::read(fd.Get(), bytes.data() + got, std::size_t(std::min(chunk, bytes.size() - got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(CouldNotRead(errno));
+        if (n == 0)
+            break;
+        got += n;
+        if (st.st_size > 0)
+            control.Permille.store(int(std::min<qint64>(got, st.st_size) * 500 / st.st_size),
+                                   std::memory_order_relaxed);
+        if (control.OnChunk)
+            control.OnChunk();
+    }
+    bytes.truncate(got);
+    if (got > kMaxPaletteFileSize)
+        Fail(QStringLiteral("it is far too large for a palette"));
+    return ReadEither(bytes, &control);
 }
 
 QByteArray WritePaletteFile(TPaletteFormat format, const QString& name, const std::vector<TSwatch>& swatches)

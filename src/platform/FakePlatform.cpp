@@ -1,6 +1,7 @@
 #include "platform/FakePlatform.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace tw {
@@ -84,6 +85,32 @@ bool TFakePlatform::SetGlobalShortcut(const QKeySequence& key, std::function<voi
     GlobalShortcutPressed = key.isEmpty() ? nullptr : std::move(pressed);
     GlobalShortcutRefused = key.isEmpty() ? nullptr : std::move(refused);
     return true;
+}
+
+void TFakePlatform::RequestClipboardText(std::function<void(const TClipboardText&)> done)
+{
+    const int request = ++FClipboardRequest;
+    ++ClipboardRequests;
+    if (OnClipboardRequest) {
+        OnClipboardRequest([this, request, done = std::move(done)](const TClipboardText& answer) {
+            if (request == FClipboardRequest)
+                done(answer);
+        });
+        return;
+    }
+    QTimer::singleShot(0, &FAnswers, [this, request, done = std::move(done), text = Clipboard] {
+        if (request != FClipboardRequest)
+            return;
+        ++ClipboardAnswers;
+        TClipboardText answer;
+        if (text.toUtf8().size() > ClipboardSizeLimit)
+            answer.Result = TClipboardText::TResult::TooLarge;
+        else {
+            answer.Result = TClipboardText::TResult::Text;
+            answer.Text = text;
+        }
+        done(answer);
+    });
 }
 
 } // namespace tw

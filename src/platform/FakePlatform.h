@@ -3,6 +3,7 @@
 // and a record of every effect the program has on them.
 #include "platform/Platform.h"
 
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -17,6 +18,11 @@ public:
     bool Clipped = false;
     bool Foreground = true;
     QString Clipboard;
+    // How clipboard requests are answered. Unset: with Clipboard (TooLarge beyond the size limit) on the
+    // event loop. Set, the test answers when it likes, or never.
+    std::function<void(std::function<void(const TClipboardText&)> done)> OnClipboardRequest;
+    int ClipboardRequests = 0;
+    int ClipboardAnswers = 0; // answers given by the default path
     QString TaskbarTitle;
     int TaskbarTitles = 0; // number of SetTaskbarTitle calls
     QStringList OpenedUrls;
@@ -68,7 +74,7 @@ public:
         return CanWatchMotion;
     }
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
-    QString ClipboardText() override { return Clipboard; }
+    void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
     void SetClipboardText(const QString& text) override { Clipboard = text; }
     void SetTaskbarTitle(QWidget&, const QString& title) override
     {
@@ -79,6 +85,10 @@ public:
     void OpenUrl(const QUrl& url) override { OpenedUrls << url.toString(); }
     QString ProgramFolder() override { return Folder; }
     std::vector<QRect> ScreenRects() override { return Screens; }
+
+private:
+    int FClipboardRequest = 0; // the latest request's number: an older one is not answered
+    QObject FAnswers;          // what answers on the event loop goes with the fake
 };
 
 } // namespace tw

@@ -37,7 +37,10 @@ public:
     }
     void CancelDesktopShot() override { FLive.CancelDesktopShot(); }
     bool IsForegroundWindow(const QWidget& window) override { return FLive.IsForegroundWindow(window); }
-    QString ClipboardText() override { return FLive.ClipboardText(); }
+    void RequestClipboardText(std::function<void(const TClipboardText&)> done) override
+    {
+        FLive.RequestClipboardText(std::move(done));
+    }
     void SetClipboardText(const QString& text) override { FLive.SetClipboardText(text); }
     void SetWindowCaption(QWidget& window, const QString& caption) override
     {

@@ -16,8 +16,25 @@
 
 namespace tw {
 
+// What a request for the clipboard's text brought back.
+struct TClipboardText {
+    enum class TResult {
+        Text,      // Text holds it
+        NoText,    // the clipboard is empty or holds no text
+        TooLarge,  // more than TPlatform::ClipboardSizeLimit bytes, or sent in pieces (far beyond a colour)
+        NoAnswer,  // its owner did not answer within TPlatform::ClipboardTimeLimitMs
+        Unreadable // this platform cannot read it without waiting on another program
+    };
+    TResult Result = TResult::NoText;
+    QString Text;
+};
+
 class TPlatform : public TPointer {
 public:
+    // A colour's text is short: more is not read, and an owner that takes longer is not waited for.
+    static constexpr int ClipboardSizeLimit = 64 * 1024;
+    static constexpr int ClipboardTimeLimitMs = 1000;
+
     // The pointer's position for a caller that asks at a steady rate, as the sampling tick does. It may be
     // the answer to a question sent at the previous call, a tick old at most, so that the caller never
     // waits for the display server; any other pointer call in between makes the next answer a fresh one.
@@ -67,7 +84,10 @@ public:
     }
     // Whether `window` is the foreground window, the one that receives the keyboard.
     virtual bool IsForegroundWindow(const QWidget& window) = 0;
-    virtual QString ClipboardText() = 0;
+    // Asks for the clipboard's text and returns at once: `done` runs once, on the event loop (never inside
+    // this call), with the text or with why there is none. A new request replaces one still pending, whose
+    // `done` then never runs.
+    virtual void RequestClipboardText(std::function<void(const TClipboardText&)> done) = 0;
     virtual void SetClipboardText(const QString& text) = 0;
     // The caption in the title bar of `window`'s top-level window. An implementation may write it to the
     // desktop without going through the widget, whose own windowTitle() then keeps an older caption.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -68,7 +69,32 @@ bool TQtPlatform::CaptureScreen(const QRect& rect, QImage& into)
 
 bool TQtPlatform::IsForegroundWindow(const QWidget& window) { return window.window()->isActiveWindow(); }
 
-QString TQtPlatform::ClipboardText() { return QGuiApplication::clipboard()->text(); }
+void TQtPlatform::RequestClipboardText(std::function<void(const TClipboardText&)> done)
+{
+    const int request = ++FClipboardRequest;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, request, done = std::move(done)] {
+        if (request != FClipboardRequest)
+            return;
+        TClipboardText answer;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString platform = QGuiApplication::platformName();
+        const bool waitsForOwner = platform == u"xcb" || platform.startsWith(u"wayland");
+        if (waitsForOwner && !clipboard->ownsClipboard()) {
+            answer.Result = TClipboardText::TResult::Unreadable;
+        } else {
+            const QString text = clipboard->text();
+            if (text.size() > ClipboardSizeLimit)
+                answer.Result = TClipboardText::TResult::TooLarge;
+            else if (text.isEmpty())
+                answer.Result = TClipboardText::TResult::NoText;
+            else {
+                answer.Result = TClipboardText::TResult::Text;
+                answer.Text = text;
+            }
+        }
+        done(answer);
+    });
+}
 
 void TQtPlatform::SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 

@@ -18,7 +18,11 @@ public:
     // Grabs the part of the block on each screen with QScreen::grabWindow; the rest is black.
     bool CaptureScreen(const QRect& rect, QImage& into) override;
     bool IsForegroundWindow(const QWidget& window) override;
-    QString ClipboardText() override;
+    // Qt reads a clipboard that another program owns by waiting for it, on X11 and Wayland for seconds:
+    // there it answers only with the program's own text and says Unreadable otherwise. Where the system
+    // keeps the clipboard's data itself (Windows, macOS) it answers with that. Either way on the event
+    // loop, and TooLarge beyond the size limit.
+    void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
     void SetClipboardText(const QString& text) override;
     // The window's icon text, where the platform shows one; nothing when unchanged.
     void SetTaskbarTitle(QWidget& window, const QString& title) override;
@@ -27,6 +31,7 @@ public:
 
 private:
     QRect FClip;
+    int FClipboardRequest = 0; // the latest request's number: an older one is not answered
 };
 
 } // namespace tw

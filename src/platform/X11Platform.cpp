@@ -99,6 +99,9 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
     FNetWmName = InternAtom("_NET_WM_NAME");
     FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
     FUtf8String = InternAtom("UTF8_STRING");
+    FClipboardAtom = InternAtom("CLIPBOARD");
+    FIncrAtom = InternAtom("INCR");
+    FClipProperty = InternAtom("TINTWISE_CLIPBOARD");
     xcb_flush(FConnection);
 
     // Xwayland shows X only its own windows: a GetImage of the root fails or comes back black, and the
@@ -120,6 +123,9 @@ void TX11Platform::StopLiveSampling(const QString& reason)
 TX11Platform::~TX11Platform()
 {
     FMotion = nullptr;
+    FClipDone = nullptr;
+    FClipTimer.reset();
+    DropClipboardWindow();
     UngrabShortcut();
     QObject::disconnect(FQueuedDrain);
     FEventNotifier.reset();
@@ -181,12 +187,16 @@ void TX11Platform::DrainEvents(bool queuedOnly)
                 // Once: the watcher is told of the first motion, not of every one that follows.
                 QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(FMotion, nullptr));
             }
+        } else if ((e->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+            const auto* sn = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+            ClipboardNotified(sn->requestor, sn->selection, sn->target, sn->property);
         } else if ((e->response_type & 0x7F) == XCB_MAPPING_NOTIFY && !FShortcutKey.isEmpty() &&
                    reinterpret_cast<const xcb_mapping_notify_event_t*>(e)->request == XCB_MAPPING_KEYBOARD) {
             QTimer::singleShot(0, QCoreApplication::instance(), [this] { RegrabShortcut(); });
         }
         std::free(e);
     }
+    PollClipboardProperty();
 }
 
 QPoint TX11Platform::CursorPos()
@@ -432,10 +442,119 @@ void TX11Platform::CancelDesktopShot()
 
 bool TX11Platform::IsForegroundWindow(const QWidget& window) { return window.window()->isActiveWindow(); }
 
-QString TX11Platform::ClipboardText()
+void TX11Platform::RequestClipboardText(std::function<void(const TClipboardText&)> done)
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()->text()
-                                                                        : QString();
+    // A request still under way is dropped with its window, so that its late answer is not taken.
+    if (FClipDone) {
+        FClipDone = nullptr;
+        if (FClipPropertyQuery)
+            xcb_discard_reply(FConnection, *std::exchange(FClipPropertyQuery, std::nullopt));
+        DropClipboardWindow();
+    }
+    FClipDone = std::move(done);
+    if (!FClipTimer) {
+        FClipTimer = std::make_unique<QTimer>();
+        FClipTimer->setSingleShot(true);
+        QObject::connect(FClipTimer.get(), &QTimer::timeout, [this] {
+            FinishClipboardRequest({TClipboardText::TResult::NoAnswer, {}});
+        });
+    }
+    FClipTimer->start(ClipboardTimeLimitMs);
+    if (!FClipWindow) {
+        FClipWindow = xcb_generate_id(FConnection);
+        xcb_create_window(FConnection, 0, FClipWindow, FRoot, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+    ListenForEvents();
+}
+
+void TX11Platform::ConvertClipboard(std::uint32_t target)
+{
+    xcb_convert_selection(FConnection, FClipWindow, FClipboardAtom, target, FClipProperty, XCB_CURRENT_TIME);
+    xcb_flush(FConnection);
+}
+
+void TX11Platform::ClipboardNotified(std::uint32_t requestor, std::uint32_t selection, std::uint32_t target,
+                                     std::uint32_t property)
+{
+    if (!FClipDone || requestor != FClipWindow || selection != FClipboardAtom || FClipPropertyQuery)
+        return;
+    if (property == XCB_ATOM_NONE) {
+        // No UTF-8 from this owner: perhaps Latin-1.
+        if (target == FUtf8String && target != XCB_ATOM_STRING)
+            ConvertClipboard(XCB_ATOM_STRING);
+        else
+            FinishClipboardRequest({TClipboardText::TResult::NoText, {}});
+        return;
+    }
+    // One byte past the limit would do; the request counts in 32-bit units.
+    FClipPropertyQuery = xcb_get_property(FConnection, 0, FClipWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                          ClipboardSizeLimit / 4)
+                             .sequence;
+    xcb_flush(FConnection);
+}
+
+void TX11Platform::PollClipboardProperty()
+{
+    if (!FClipPropertyQuery)
+        return;
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(FConnection, *FClipPropertyQuery, &answer, &error) == 0)
+        return;
+    FClipPropertyQuery.reset();
+    std::free(error);
+    TReply<xcb_get_property_reply_t> reply(static_cast<xcb_get_property_reply_t*>(answer));
+    if (!reply || reply->type == XCB_ATOM_NONE) {
+        FinishClipboardRequest({TClipboardText::TResult::NoText, {}});
+        return;
+    }
+    if (reply->type == FIncrAtom || reply->bytes_after > 0) {
+        FinishClipboardRequest({TClipboardText::TResult::TooLarge, {}});
+        return;
+    }
+    xcb_delete_property(FConnection, FClipWindow, FClipProperty);
+    xcb_flush(FConnection);
+    if (reply->format != 8) {
+        FinishClipboardRequest({TClipboardText::TResult::NoText, {}});
+        return;
+    }
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const int length = xcb_get_property_value_length(reply.get());
+    FinishClipboardRequest({TClipboardText::TResult::Text, reply->type == XCB_ATOM_STRING
+                                                               ? QString::fromLatin1(bytes, length)
+                                                               : QString::fromUtf8(bytes, length)});
+}
+
+void TX11Platform::FinishClipboardRequest(TClipboardText answer)
+{
+    auto done = std::exchange(FClipDone, nullptr);
+    if (!done)
+        return;
+    FClipTimer->stop();
+    if (FClipPropertyQuery)
+        xcb_discard_reply(FConnection, *std::exchange(FClipPropertyQuery, std::nullopt));
+    // An owner that is late, or still sending pieces, then writes to a window that is gone and stops.
+    if (answer.Result != TClipboardText::TResult::Text)
+        DropClipboardWindow();
+    ListenForEvents();
+    if (answer.Result != TClipboardText::TResult::Text)
+        qCInfo(lcPlatform) << "clipboard not read:"
+                           << (answer.Result == TClipboardText::TResult::NoAnswer ? "its owner did not answer"
+                               : answer.Result == TClipboardText::TResult::TooLarge ? "too large"
+                                                                                    : "no text");
+    // Run from the event loop: this may be inside a pointer read.
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [done = std::move(done), answer = std::move(answer)] { done(answer); });
+}
+
+void TX11Platform::DropClipboardWindow()
+{
+    if (!FClipWindow)
+        return;
+    xcb_destroy_window(FConnection, std::exchange(FClipWindow, 0));
+    xcb_flush(FConnection);
 }
 
 void TX11Platform::SetClipboardText(const QString& text)
@@ -578,7 +697,7 @@ void TX11Platform::ListenForEvents()
 {
     // Only while something waits for an event: otherwise the answer to each pointer query sent ahead would
     // wake the program once more every tick. The tick reads what came meanwhile.
-    const bool listen = FShortcutPressed || FMotion;
+    const bool listen = FShortcutPressed || FMotion || FClipDone;
     if (FEventNotifier) {
         FEventNotifier->setEnabled(listen);
         return;

@@ -17,6 +17,7 @@
 
 struct xcb_connection_t;
 class QSocketNotifier;
+class QTimer;
 
 namespace tw {
 
@@ -68,7 +69,11 @@ public:
     bool WatchMotion(std::function<void()> moved) override;
     // Qt's own activation state of the window, kept up to date from X focus events: no round trip.
     bool IsForegroundWindow(const QWidget& window) override;
-    QString ClipboardText() override;
+    // ConvertSelection of CLIPBOARD (UTF8_STRING, then STRING) into a property of a small window of our
+    // own; the SelectionNotify and the property's contents are read from the event stream when they come,
+    // never waited for. An answer sent in pieces (INCR) or longer than the size limit is refused without
+    // reading it, and the window is dropped so that an owner still writing to it fails and stops.
+    void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
     void SetClipboardText(const QString& text) override;
     // _NET_WM_NAME and WM_NAME written directly for a Latin-1 caption of a created window; Qt's own
     // path otherwise, and while assistive technology may read the widget's title.
@@ -114,6 +119,13 @@ private:
     void ReleaseShortcutKeys();
     bool GrabShortcutKeys(const QKeySequence& key, QString& why);
     void RegrabShortcut();
+    // The clipboard request under way: asks its owner for `target`; reads its answer; ends it.
+    void ConvertClipboard(std::uint32_t target);
+    void ClipboardNotified(std::uint32_t requestor, std::uint32_t selection, std::uint32_t target,
+                           std::uint32_t property);
+    void PollClipboardProperty();
+    void FinishClipboardRequest(TClipboardText answer);
+    void DropClipboardWindow();
     void CreateBarriers();
     void DestroyBarriers();
     std::uint32_t InternAtom(const char* name);
@@ -159,6 +171,14 @@ private:
     std::function<void(const QString&)> FShortcutRefused;
     std::unique_ptr<QSocketNotifier> FEventNotifier;
     QMetaObject::Connection FQueuedDrain;
+
+    std::uint32_t FClipboardAtom = 0;
+    std::uint32_t FIncrAtom = 0;
+    std::uint32_t FClipProperty = 0;
+    std::uint32_t FClipWindow = 0;                        // made for a request, dropped after a refused one
+    std::function<void(const TClipboardText&)> FClipDone; // set while a request is under way
+    std::optional<unsigned int> FClipPropertyQuery;
+    std::unique_ptr<QTimer> FClipTimer;
 
     QString FNoLive;
     // Owned by the application object: it lives on the session bus, which goes with the application.

@@ -122,4 +122,25 @@ void Desk::SetProperty(std::uint32_t window, const char* name, const char* type,
     Sync();
 }
 
+void Desk::TakeClipboard(bool none)
+{
+    if (!FClipboardWindow) {
+        FClipboardWindow = xcb_generate_id(FConnection);
+        xcb_create_window(FConnection, 0, FClipboardWindow, FRoot, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    xcb_set_selection_owner(FConnection, none ? XCB_NONE : FClipboardWindow, Atom("CLIPBOARD"),
+                            XCB_CURRENT_TIME);
+    Sync();
+}
+
+std::uint32_t Desk::ClipboardOwner()
+{
+    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(
+        FConnection, xcb_get_selection_owner(FConnection, Atom("CLIPBOARD")), nullptr);
+    const std::uint32_t owner = r ? r->owner : 0;
+    std::free(r);
+    return owner;
+}
+
 } // namespace twtest

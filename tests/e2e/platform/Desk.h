@@ -33,6 +33,11 @@ public:
     // Waits until the server has handled everything sent so far.
     void Sync();
 
+    // Takes CLIPBOARD with a window of its own and never answers a request for it (this client reads no
+    // events); `none`: leaves the clipboard without an owner instead.
+    void TakeClipboard(bool none = false);
+    // The clipboard's owner window, 0 when none.
+    std::uint32_t ClipboardOwner();
     QByteArray Property(std::uint32_t window, const char* name);
     void SetProperty(std::uint32_t window, const char* name, const char* type, const QByteArray& value);
 
@@ -44,6 +49,7 @@ private:
     std::uint32_t FRoot = 0;
     std::uint8_t FDepth = 0;
     std::uint32_t FVisual = 0;
+    std::uint32_t FClipboardWindow = 0;
 };
 
 } // namespace twtest

@@ -2,17 +2,22 @@
 #include "e2e/platform/Desk.h"
 #include "platform/QtPlatform.h"
 #include "platform/X11Platform.h"
+#include "support/Files.h"
 #include "support/Xvfb.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <random>
 
 using namespace tw;
@@ -348,14 +353,83 @@ TEST_F(OnXvfb, X11WindowCaptionWritesBothNamesAndLeavesTheRestToQt)
         [&] { return Screen->Property(id, "_NET_WM_NAME") == QByteArray("Tintwise \xe2\x9c\x93"); }, 5000));
 }
 
-TEST_F(OnXvfb, X11ClipboardIsServedToOtherProgramsAndReadFromThem)
+// Asks for the clipboard and runs the event loop until the answer comes; `longestGapMs` is the longest
+// the loop went without running a 10 ms timer meanwhile.
+std::optional<TClipboardText> AskClipboard(TPlatform& platform, qint64& longestGapMs)
+{
+    std::optional<TClipboardText> answer;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    longestGapMs = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+    ticker.start(10);
+    platform.RequestClipboardText([&](const TClipboardText& a) { answer = a; });
+    QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+    return answer;
+}
+
+TEST_F(OnXvfb, X11ClipboardIsServedToOtherProgramsAndReadFromThemWithoutWaitingForThem)
 {
     X11->SetClipboardText("#12AB34");
     EXPECT_EQ(twtest::RunWithDisplay(Display(), "xclip", {"-o", "-selection", "clipboard"}), "#12AB34");
 
-    twtest::RunWithDisplay(Display(), "sh",
-                           {"-c", "printf 16777215 | xclip -i -selection clipboard -loops 1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return X11->ClipboardText() == "16777215"; }, 5000));
+    QTemporaryDir dir;
+    const auto fileOf = [&](const char* name, qint64 size) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray chunk(std::min<qint64>(size, 1 << 20), '7');
+        for (qint64 left = size; left > 0; left -= chunk.size())
+            f.write(chunk.left(int(std::min<qint64>(left, chunk.size()))));
+        return f.fileName();
+    };
+    using R = TClipboardText::TResult;
+    enum class TOwner { Self, Xclip, Silent, None };
+    struct Case {
+        const char* what;
+        TOwner owner;
+        QString file; // what xclip serves
+        R result;
+        const char* text;
+    };
+    twtest::WriteBytes(dir.filePath("short"), "16777215");
+    const Case cases[] = {
+        {"our own text", TOwner::Self, {}, R::Text, "#12AB34"},
+        {"another program's text", TOwner::Xclip, dir.filePath("short"), R::Text, "16777215"},
+        {"100 KB in one piece", TOwner::Xclip, fileOf("100k", 100'000), R::TooLarge, ""},
+        // Sent in pieces (INCR): refused at the first answer, not read.
+        {"100 MB", TOwner::Xclip, fileOf("100m", 100'000'000), R::TooLarge, ""},
+        {"an owner that never answers", TOwner::Silent, {}, R::NoAnswer, ""},
+        {"no owner", TOwner::None, {}, R::NoText, ""},
+    };
+    for (const Case& c : cases) {
+        QProcess xclip;
+        if (c.owner == TOwner::Self) {
+            X11->SetClipboardText(QString::fromLatin1(c.text));
+        } else {
+            Screen->TakeClipboard(c.owner == TOwner::None);
+            if (c.owner == TOwner::Xclip) {
+                const std::uint32_t before = Screen->ClipboardOwner();
+                xclip.start("xclip", {"-i", "-selection", "clipboard", "-quiet", c.file});
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Screen->ClipboardOwner() != before; }, 10000))
+                    << c.what;
+            }
+        }
+        qint64 longestGapMs = 0;
+        const std::optional<TClipboardText> answer = AskClipboard(*X11, longestGapMs);
+        ASSERT_TRUE(answer) << c.what << ": no answer at all";
+        EXPECT_EQ(answer->Result, c.result) << c.what;
+        EXPECT_EQ(answer->Text, QString::fromLatin1(c.text)) << c.what;
+        // Liveness, with a generous limit: a read that blocked would hold the loop for the whole second
+        // of the time limit, or for the whole transfer.
+        EXPECT_LT(longestGapMs, 500) << c.what;
+        if (xclip.state() != QProcess::NotRunning) {
+            xclip.kill();
+            xclip.waitForFinished(5000);
+        }
+    }
 }
 
 TEST_F(OnXvfb, X11OpenUrlRunsXdgOpenWithTheAddressAsItsOneArgument)

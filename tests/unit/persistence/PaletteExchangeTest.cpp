@@ -1,12 +1,16 @@
 // Palette files of other programs: round trips, conversions, damaged files and real GIMP palettes.
 #include "persistence/PaletteExchange.h"
 
+#include "FileHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tw;
 
@@ -256,6 +260,115 @@ TEST(PaletteExchange, SplitPaletteCutsRunsOfSixteen)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].Name, QStringLiteral("Small"));
     EXPECT_EQ(one[0].Colors.size(), 16u);
+}
+
+QByteArray GplOf(int colors)
+{
+    QByteArray gpl = "GIMP Palette\nName: n\n";
+    for (int i = 0; i < colors; ++i)
+        gpl += QByteArray::number(i % 256) + " 0 0\n";
+    return gpl;
+}
+
+TEST(PaletteExchange, ReadersKeepAtMostMaxColoursAndSayWhenMoreFollow)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::size_t max;
+        std::size_t kept;
+        bool more;
+    };
+    TAse fiveAse;
+    for (int i = 0; i < 5; ++i)
+        fiveAse.Swatch("RGB ", {float(i) / 255, 0, 0});
+    const Case cases[] = {
+        {"gpl under", GplOf(5), 6, 5, false},
+        {"gpl exactly", GplOf(5), 5, 5, false},
+        {"gpl over", GplOf(5), 3, 3, true},
+        // A bad line past the cap is never reached.
+        {"gpl over, junk after", GplOf(4) + "junk\n", 3, 3, true},
+        {"ase exactly", fiveAse.File(), 5, 5, false},
+        {"ase over", fiveAse.File(), 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        TReadControl control;
+        control.MaxColors = c.max;
+        const TExchangePalette p = ReadPaletteFile(c.bytes, control);
+        EXPECT_EQ(p.Colors.size(), c.kept) << c.what;
+        EXPECT_EQ(p.More, c.more) << c.what;
+        ASSERT_FALSE(p.Colors.empty());
+        EXPECT_EQ(p.Colors.back(), RGB(std::uint8_t(c.kept - 1), 0, 0)) << c.what;
+    }
+}
+
+TEST(PaletteExchange, AFileOfEmptyLinesIsReadWithoutAStructurePerLineAndCanBeCancelled)
+{
+    // 16 MiB of newlines after the magic line: nothing but the input is held, and no colour found.
+    QByteArray newlines = "GIMP Palette\n";
+    newlines += QByteArray(kMaxPaletteFileSize - newlines.size(), '\n');
+    TReadControl control;
+    const TExchangePalette p = ReadPaletteFile(newlines, control);
+    EXPECT_TRUE(p.Colors.empty());
+    EXPECT_EQ(control.Permille, 1000);
+
+    control.Cancelled = true;
+    EXPECT_THROW(ReadPaletteFile(newlines, control), EImportCancelled);
+    TAse many;
+    for (int i = 0; i < 5000; ++i)
+        many.End();
+    EXPECT_THROW(ReadPaletteFile(many.File(), control), EImportCancelled);
+}
+
+TEST(PaletteExchange, ReadPaletteFileAtTakesOnlyARegularFileAndNeverWaitsToOpenOne)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.gpl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.gpl"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString large = dir.filePath(QStringLiteral("large.gpl"));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GIMP Palette\n");
+        ASSERT_TRUE(f.resize(kMaxPaletteFileSize + 1)); // sparse: no disk used
+    }
+    const QString good = dir.filePath(QStringLiteral("good.gpl"));
+    twtest::WriteFile(good, GplOf(3));
+
+    struct Case {
+        QString path;
+        const char* reason; // nullptr: read
+    };
+    const Case cases[] = {
+        {fifo, "a pipe (FIFO), not a palette file"},
+        {folder, "a folder, not a palette file"},
+        {QStringLiteral("/dev/zero"), "a device, not a palette file"},
+        {dir.filePath(QStringLiteral("missing.gpl")), "could not be read (No such file or directory)"},
+        {large, "far too large"},
+        {good, nullptr},
+    };
+    for (const Case& c : cases) {
+        TReadControl control;
+        int chunks = 0;
+        control.OnChunk = [&] { ++chunks; };
+        try {
+            const TExchangePalette p = ReadPaletteFileAt(c.path, control);
+            EXPECT_EQ(c.reason, nullptr) << c.path.toStdString() << " was read";
+            EXPECT_EQ(p.Colors.size(), 3u);
+            EXPECT_EQ(chunks, 1);
+            EXPECT_EQ(control.Permille, 1000);
+        } catch (const EPaletteFormatError& e) {
+            ASSERT_NE(c.reason, nullptr) << c.path.toStdString() << ": " << e.what();
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.reason))) << e.what();
+            EXPECT_EQ(chunks, 0) << c.path.toStdString();
+        }
+    }
+    // A cancel stops the read between pieces.
+    TReadControl control;
+    control.OnChunk = [&] { control.Cancelled = true; };
+    EXPECT_THROW(ReadPaletteFileAt(good, control), EImportCancelled);
 }
 
 } // namespace

@@ -8,8 +8,17 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/SpeedButton.h"
 
+#include "app/PaletteImport.h"
+
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QToolTip>
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace tw;
 
@@ -38,12 +47,26 @@ protected:
             names << p.Name();
         return names;
     }
+    // Imports the file at `path` and waits until the import is done.
+    void ImportPath(const QString& path)
+    {
+        Form->OpenFileDialog = [path](const QString&, const QString&) { return path; };
+        Form->ImportPalette();
+        EXPECT_TRUE(Form->ImportRunning()) << "the import runs on after ImportPalette returned";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->ImportRunning(); }, 20000));
+    }
     QString Import(const QByteArray& bytes, const QString& name = QStringLiteral("file.gpl"))
     {
         WriteFile(name, bytes);
-        Form->OpenFileDialog = [&](const QString&, const QString&) { return Dir.filePath(name); };
-        Form->ImportPalette();
+        ImportPath(Dir.filePath(name));
         return Dir.filePath(name);
+    }
+    // Ctrl+V on chip 1, and the answer taken in.
+    void CtrlV()
+    {
+        const int answers = Platform.ClipboardAnswers;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Platform.ClipboardAnswers > answers; }, 5000));
     }
 };
 
@@ -122,7 +145,7 @@ TEST_F(ExchangeTest, CtrlVPastesAColourIntoTheCurrentChipAsAMixerDoes)
     f.SelectChip(3);
     f.FocusChip1();
     Platform.Clipboard = QStringLiteral("  RebeccaPurple ");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    CtrlV();
     EXPECT_TRUE(f.IsChipGrabbed(3));
     EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(0x66, 0x33, 0x99));
     EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("663399"));
@@ -131,27 +154,67 @@ TEST_F(ExchangeTest, CtrlVPastesAColourIntoTheCurrentChipAsAMixerDoes)
     EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(0x66, 0x33, 0x99));
 
     Platform.Clipboard = QStringLiteral("hsl(210deg 100% 56% / 0.5)");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    CtrlV();
     EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
 
     // Junk: nothing changes, and the colour box says why.
     Platform.Clipboard = QStringLiteral("not a colour");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    CtrlV();
     EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("The clipboard holds no colour"));
     QToolTip::hideText();
 
-    // A text field keeps Ctrl+V for text.
+    // A text field keeps Ctrl+V for text: the clipboard is not even asked.
     Platform.Clipboard = QStringLiteral("red");
+    const int requests = Platform.ClipboardRequests;
     f.txtDecR->setFocus();
     f.PasteColor();
     QTest::keyClick(f.txtDecR, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
     // V alone pastes nothing.
     f.FocusChip1();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V);
+    EXPECT_EQ(Platform.ClipboardRequests, requests);
+    QTest::qWait(20);
     EXPECT_EQ(f.ChipByIndex(3)->Color(), RGB(31, 143, 255));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(ExchangeTest, CtrlVSaysWhenTheClipboardGaveNoTextInTime)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    f.FocusChip1();
+    std::function<void(const TClipboardText&)> pending;
+    Platform.OnClipboardRequest = [&](std::function<void(const TClipboardText&)> done) {
+        pending = std::move(done);
+    };
+    struct Case {
+        TClipboardText::TResult result;
+        const char* said;
+    };
+    for (const Case& c : {Case{TClipboardText::TResult::NoAnswer, "did not answer within 1 s"},
+                          Case{TClipboardText::TResult::TooLarge, "more than 64 KiB"},
+                          Case{TClipboardText::TResult::NoText, "holds no colour"},
+                          Case{TClipboardText::TResult::Unreadable, "cannot be read without waiting"}}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(pending);
+        // Until the answer, nothing changes and the window goes on.
+        Tick(2);
+        EXPECT_FALSE(f.IsChipGrabbed(1));
+        std::exchange(pending, nullptr)({c.result, QStringLiteral("red")});
+        EXPECT_FALSE(f.IsChipGrabbed(1));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_TRUE(QToolTip::text().contains(QLatin1String(c.said))) << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
+    // A second Ctrl+V replaces a request still under way: only its answer counts.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    auto first = std::exchange(pending, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    first({TClipboardText::TResult::Text, QStringLiteral("lime")});
+    EXPECT_FALSE(f.IsChipGrabbed(1));
+    pending({TClipboardText::TResult::Text, QStringLiteral("red")});
+    EXPECT_EQ(f.ChipByIndex(1)->Color(), RGB(255, 0, 0));
     EXPECT_TRUE(Errors.isEmpty());
 }
 
@@ -229,18 +292,129 @@ TEST_F(ExchangeTest, AMalformedOrUnreadableFileChangesNothing)
         EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
     }
     Messages.clear();
-    f.OpenFileDialog = [&](const QString&, const QString&) {
-        return Dir.filePath(QStringLiteral("missing.gpl"));
-    };
-    f.ImportPalette();
+    ImportPath(Dir.filePath(QStringLiteral("missing.gpl")));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("could not be read")));
     // A cancel does nothing at all.
     Messages.clear();
     f.OpenFileDialog = [](const QString&, const QString&) { return QString(); };
     f.ImportPalette();
+    EXPECT_FALSE(f.ImportRunning());
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+}
+
+TEST_F(ExchangeTest, ImportRefusesAnythingButARegularFileAtOnce)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+    const QString fifo = Dir.filePath(QStringLiteral("pipe.gpl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(Dir.path()).mkdir(QStringLiteral("folder.gpl"));
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    // A FIFO with no writer held the window in open() for good.
+    for (const Case& c :
+         {Case{fifo, "a pipe (FIFO)"}, Case{Dir.filePath(QStringLiteral("folder.gpl")), "a folder"},
+          Case{QStringLiteral("/dev/zero"), "a device"}}) {
+        Messages.clear();
+        ImportPath(c.path);
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].contains(QLatin1String(c.reason))) << Messages[0].toStdString();
+        EXPECT_EQ(Items(), (QStringList{"Warm", "Cool"}));
+    }
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+    (void)f;
+}
+
+TEST_F(ExchangeTest, ASlowImportLeavesTheWindowRunningAndCancelLeavesNothing)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    f.SelectChip(3);
+    GrabColor(RGB(1, 2, 3));
+    const QByteArray before = ReadFile(QStringLiteral("palettes.xml"));
+    const std::vector<TColor> chips = Grabbed();
+    WriteFile(QStringLiteral("slow.gpl"), "GIMP Palette\nName: Slow\n1 2 3\n4 5 6\n");
+
+    // The worker is held after its read until the test lets it go (or ten seconds pass).
+    std::atomic<bool> release{false};
+    std::atomic<int> chunks{0};
+    f.ImportChunkHook = [&] {
+        ++chunks;
+        for (int i = 0; i < 1000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    f.OpenFileDialog = [&](const QString&, const QString&) {
+        return Dir.filePath(QStringLiteral("slow.gpl"));
+    };
+    f.ImportPalette();
+    // The window goes on: its ticks run and the progress box comes up after a moment, not modal.
+    QProgressDialog* progress = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (progress = f.findChild<QProgressDialog*>()) && progress->isVisible(); }, 5000));
+    EXPECT_EQ(progress->windowModality(), Qt::NonModal);
+    Tick(2);
+    EXPECT_EQ(chunks, 1);
+    // Only one import at a time.
+    QMenu* menu = f.PaletteExchangeMenu();
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    menu->close();
+
+    progress->cancel();
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ImportRunning(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool"}));
+    EXPECT_EQ(Grabbed(), chips);
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), before);
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_FALSE(f.findChild<QProgressDialog*>());
+
+    // The same import let run brings the palette in.
+    release = false;
+    f.ImportChunkHook = nullptr;
+    ImportPath(Dir.filePath(QStringLiteral("slow.gpl")));
+    EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "Slow"}));
+    EXPECT_EQ(Grabbed(), (std::vector<TColor>{RGB(1, 2, 3), RGB(4, 5, 6)}));
+}
+
+TEST_F(ExchangeTest, ImportTakesAtMostItsPalettesAndSaysSo)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    // A thousand palettes' worth of colours: the first 256 palettes of 16 come in, in order.
+    QByteArray gpl = "GIMP Palette\nName: Huge\n";
+    for (int i = 0; i < 16000; ++i)
+        gpl += QByteArray::number(i % 256) + " " + QByteArray::number(i / 256) + " 0\n";
+    // The loop keeps running through the whole import, its last step on the window included (liveness,
+    // with a generous limit: the whole file read on the window's thread held it for a minute).
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+    Import(gpl);
+    ticker.stop();
+    EXPECT_LT(longestGapMs, 4000);
+    RecordProperty("LongestLoopGapMs", int(longestGapMs));
+    const QStringList items = Items();
+    ASSERT_EQ(items.size(), 2 + kMaxImportPalettes);
+    EXPECT_EQ(items[2], QStringLiteral("Huge 1"));
+    EXPECT_EQ(items.last(), QStringLiteral("Huge 256"));
+    EXPECT_EQ(SavedNames(), items);
+    f.cboPalettes->SetItemIndex(items.size() - 1);
+    f.cboPalettesChange();
+    std::vector<TColor> last;
+    for (int i = 4096 - 16; i < 4096; ++i)
+        last.push_back(RGB(std::uint8_t(i % 256), std::uint8_t(i / 256), 0));
+    EXPECT_EQ(Grabbed(), last);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(
+        Messages[0].contains(QStringLiteral("at most 256 palettes of 16, so only its first 4096 colours")))
+        << Messages[0].toStdString();
 }
 
 TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
@@ -270,8 +444,7 @@ TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
     const QString ase = Dir.filePath(QStringLiteral("warm.ase"));
     f.SaveFileDialog = [&](const QString&, const QString&, const QString&) { return ase; };
     f.ExportPalette(TPaletteFormat::Ase);
-    f.OpenFileDialog = [&](const QString&, const QString&) { return ase; };
-    f.ImportPalette();
+    ImportPath(ase);
     EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Warm (2)"));
     EXPECT_EQ(Grabbed(), back.Colors);
 
