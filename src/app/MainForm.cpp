@@ -542,6 +542,8 @@ void TfrmMain::FormClose()
     StopResting();
     if (FPaletteRecheck)
         FPaletteRecheck->stop();
+    if (PaletteFile)
+        PaletteFile->Closing();
     SaveSession();
 }
 
