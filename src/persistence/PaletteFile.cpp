@@ -31,8 +31,9 @@ public:
         const QString folder = QFileInfo(fileName).absolutePath();
         FFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (FFd < 0) {
-            qCWarning(lcFiles) << "palettes.xml: the folder cannot be opened to lock it, saving without the lock:"
-                               << std::strerror(errno);
+            qCWarning(lcFiles)
+                << "palettes.xml: the folder cannot be opened to lock it, saving without the lock:"
+                << std::strerror(errno);
             return;
         }
         const QDeadlineTimer deadline(wait);
@@ -138,8 +139,7 @@ constexpr int kMergeRounds = 4;
 
 } // namespace
 
-TPaletteFile::TPaletteFile(const QString& fileName)
-    : Settle([] { QThread::msleep(60); }), FFileName(fileName)
+TPaletteFile::TPaletteFile(const QString& fileName) : Settle([] { QThread::msleep(60); }), FFileName(fileName)
 {
 }
 

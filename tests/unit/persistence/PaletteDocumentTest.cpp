@@ -165,7 +165,8 @@ TEST(PaletteDocument, NamesDuplicatesAndRemoval)
     EXPECT_EQ(NamesOf(*doc), (QStringList{"B & <b>", "Deep", "Named"}));
 
     // A palette without a name neither stops a removal nor is taken by it, unless "" is removed.
-    const auto nameless = Parse("<P><Palette name=\"Z\"/><Palette/><Palette name=\"\"/><Palette name=\"Z\"/></P>");
+    const auto nameless =
+        Parse("<P><Palette name=\"Z\"/><Palette/><Palette name=\"\"/><Palette name=\"Z\"/></P>");
     nameless->RemovePalettes("Z");
     EXPECT_EQ(nameless->Serialize(), "<P><Palette></Palette><Palette name=\"\"></Palette></P>\r\n");
     nameless->RemovePalettes("");
