@@ -545,6 +545,8 @@ void TfrmMain::FormClose()
     StopResting();
     if (FPaletteRecheck)
         FPaletteRecheck->stop();
+    if (PaletteFile)
+        PaletteFile->Closing();
     SaveSession();
 }
 

@@ -413,6 +413,11 @@ private:
     QFileSystemWatcher* FPaletteWatcher = nullptr;
     // Events come in bursts (a write, a rename, the folder's entries): one look after they settle.
     QTimer* FPaletteRecheck = nullptr;
+    // A save that found palettes.xml locked by another process is tried again from the event loop.
+    void PaletteSaveWaits();
+    QTimer* FPaletteRetry = nullptr;
+    // Since the first save that waited, while saves wait.
+    std::optional<std::chrono::steady_clock::time_point> FPaletteWaitingSince;
 
     // What the readout last gave a page's picker and what the picker held afterwards: an unchanged colour
     // is not written again, because the pickers redraw on every write and an idle tick must stay cheap.

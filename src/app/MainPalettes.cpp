@@ -11,6 +11,7 @@
 #include "persistence/RecoveryCopy.h"
 #include "persistence/TintwiseOptions.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/GroupBox.h"
 #include "toolkit/StaticText.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ namespace tw {
 namespace {
 
 const QString kPaletteError = QStringLiteral("Error loading Palettes.xml");
+const QString kPalettesCaption = QStringLiteral(" Palettes ");
 
 QString WithoutAmpersands(QString name) { return name.remove(u'&'); }
 
@@ -64,6 +66,7 @@ bool TfrmMain::SavePalettes()
     const QString path = QDir::toNativeSeparators(PalettesFileName());
     const QString selected = cboPalettes->Text();
     TPaletteFile::TSaveOutcome outcome;
+    grpPalettes->SetCaption(kPalettesCaption);
     try {
         outcome = PaletteFile->Save(PaletteDocument, selected, ChipColorTexts(), *FileSystem);
     } catch (const EPaletteKept& e) {
@@ -75,6 +78,11 @@ bool TfrmMain::SavePalettes()
                               .arg(path, QString::fromStdString(e.what())));
         return false;
     }
+    if (outcome.Busy) {
+        PaletteSaveWaits();
+        return false;
+    }
+    FPaletteWaitingSince.reset();
     if (!outcome.Merged)
         return false;
     ShowMergedPalettes(selected, outcome.Merge);
@@ -145,6 +153,27 @@ void TfrmMain::TellRecoveredPalettes()
                                "file in the place of palettes.xml.")
                     .arg(QDir::toNativeSeparators(copy)));
     });
+}
+
+// Another process holds palettes.xml's lock: the document keeps the changes and the save is tried again
+// from the event loop, so that the window never waits on the other process. Only a wait that lasts shows.
+void TfrmMain::PaletteSaveWaits()
+{
+    if (!FPaletteRetry) {
+        FPaletteRetry = new QTimer(this);
+        FPaletteRetry->setSingleShot(true);
+        FPaletteRetry->setInterval(500);
+        connect(FPaletteRetry, &QTimer::timeout, this, [this] {
+            if (!FClosed)
+                SavePalettes();
+        });
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!FPaletteWaitingSince)
+        FPaletteWaitingSince = now;
+    if (now - *FPaletteWaitingSince >= std::chrono::seconds(2))
+        grpPalettes->SetCaption(QStringLiteral(" Palettes (waiting to save) "));
+    FPaletteRetry->start();
 }
 
 QStringList TfrmMain::ChipColorTexts() const
@@ -365,7 +394,19 @@ void TfrmMain::cmdDeleteClick()
     StorePalette();
     SavePalettes();
     const QString selected = cboPalettes->Text();
-    Guarded(*this, [&] { Document(PaletteDocument).RemovePalettes(selected); });
+    // Whatever stops the deletion is said: the list alone would only show the error item.
+    Guarded(*this, [&] {
+        try {
+            Document(PaletteDocument).RemovePalettes(selected);
+        } catch (const EPaletteError& e) {
+            MessageDialog(PaletteDocument
+                              ? QStringLiteral("The palette \"%1\" could not be deleted. %2.")
+                                    .arg(selected, e.Message())
+                              : QStringLiteral("No palette was deleted: palettes.xml could not be "
+                                               "read when Tintwise started."));
+            throw;
+        }
+    });
     SavePalettes();
     FillPaletteList();
     FocusChip1();

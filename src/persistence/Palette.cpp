@@ -17,9 +17,7 @@ const xmlChar* Utf8(const QByteArray& s) { return reinterpret_cast<const xmlChar
 QString TPalette::Name() const
 {
     const xmlAttr* attr = xml::FindAttribute(FNode, "name");
-    if (!attr)
-        throw EPaletteError(QStringLiteral("A Palette element has no \"name\" attribute"));
-    return QString::fromUtf8(xml::AttributeText(attr));
+    return attr ? QString::fromUtf8(xml::AttributeText(attr)) : QString();
 }
 
 void TPalette::SetName(const QString& name)

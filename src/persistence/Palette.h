@@ -14,8 +14,8 @@ namespace tw {
 
 class TPaletteDocument;
 
-// The palette document does not hold what the operation needs: a Palette without a name, a palette to
-// remove that is not a direct child of the root, a file that is not well-formed XML 1.0.
+// The palette document does not hold what the operation needs: a palette to remove that is not a direct
+// child of the root, a file that is not well-formed XML 1.0.
 class EPaletteError : public std::runtime_error {
 public:
     explicit EPaletteError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -39,7 +39,8 @@ struct TPaletteColors {
 // is still safe to use; what it changes then is simply no longer saved.
 class TPalette {
 public:
-    // The "name" attribute; throws EPaletteError when the element has none. An entity reference in it
+    // The "name" attribute; empty when the element has none, so that a palette another program wrote
+    // without one is listed, kept, merged and deleted like one named "". An entity reference in it
     // stands as "&name;": entities are never expanded.
     QString Name() const;
     // Sets (or adds) the "name" attribute. Characters XML cannot hold are left out, so that the saved

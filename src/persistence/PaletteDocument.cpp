@@ -433,10 +433,11 @@ std::vector<_xmlNode*> TPaletteDocument::NamedPalettes(const QString& name) cons
 {
     std::vector<_xmlNode*> nodes;
     const QByteArray wanted = name.toUtf8();
-    for (const TPalette& palette : Palettes())
-        if (const xmlAttr* attr = xml::FindAttribute(palette.FNode, "name");
-            attr && xml::AttributeText(attr) == wanted)
+    for (const TPalette& palette : Palettes()) {
+        const xmlAttr* attr = xml::FindAttribute(palette.FNode, "name");
+        if ((attr ? xml::AttributeText(attr) : QByteArray()) == wanted)
             nodes.push_back(palette.FNode);
+    }
     return nodes;
 }
 
@@ -471,6 +472,12 @@ void TPaletteDocument::InsertPalettesBefore(const TPaletteDocument& source, cons
 {
     const std::vector<_xmlNode*> own = NamedPalettes(before);
     InsertCopies(source, name, own.empty() ? nullptr : own.front());
+}
+
+void TPaletteDocument::DiscardPalettes(const QString& name)
+{
+    for (_xmlNode* node : NamedPalettes(name))
+        Discard(node);
 }
 
 void TPaletteDocument::Discard(_xmlNode* node)

@@ -33,8 +33,8 @@ public:
     // Appends a new "Palette" element with the attribute "name" to the root.
     TPalette AppendPalette(const QString& name);
     // Going from the last palette to the first, removes each one named `name` from the root. Throws
-    // EPaletteError at a palette of that name that is not a direct child of the root, and at a palette
-    // with no name; those removed until then stay removed.
+    // EPaletteError at a palette of that name that is not a direct child of the root; those removed until
+    // then stay removed.
     void RemovePalettes(const QString& name);
     // Sets the name of every palette named `from` to `to`.
     void RenamePalettes(const QString& from, const QString& to);
@@ -45,6 +45,8 @@ public:
     // Puts copies of `source`'s palettes named `name` before this document's first palette named
     // `before`, or at the end of the root when there is none.
     void InsertPalettesBefore(const TPaletteDocument& source, const QString& name, const QString& before);
+    // Takes out every palette named `name`, wherever it stands.
+    void DiscardPalettes(const QString& name);
 
     // The root element and everything in it, as palettes.xml holds it: UTF-8 without a byte-order mark
     // or declaration, CR LF line ends, one CR LF after the root's end tag. Only when the root holds entity
@@ -86,7 +88,7 @@ private:
     QString RoundTripProblem(const QByteArray& written) const;
     QString FindKeptReason(const QString& parserReason, bool hasParameterEntities) const;
     _xmlNode* Root() const;
-    // The palettes named `name`, in document order (palettes without a name never match).
+    // The palettes named `name`, in document order (those without a name count as named "").
     std::vector<_xmlNode*> NamedPalettes(const QString& name) const;
     // Copies of `source`'s palettes named `name`, put before `before` or, when it is null, at the root's end.
     void InsertCopies(const TPaletteDocument& source, const QString& name, _xmlNode* before);

@@ -2,6 +2,7 @@
 
 #include "toolkit/Conversions.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace tw {
@@ -21,16 +22,6 @@ QString CanonicalColor(const QString& text)
     return text;
 }
 
-// A palette's name; none for a palette without one, which the merge leaves out.
-std::optional<QString> NameOf(const TPalette& palette)
-{
-    try {
-        return palette.Name();
-    } catch (const EPaletteError&) {
-        return std::nullopt;
-    }
-}
-
 using TVersion = std::optional<QList<QStringList>>;
 
 TVersion VersionOf(const TPaletteContents& contents, const QString& name)
@@ -45,13 +36,30 @@ QStringList NamesInOrder(const TPaletteDocument& doc)
     QStringList names;
     QSet<QString> seen;
     for (const TPalette& palette : doc.Palettes()) {
-        const std::optional<QString> name = NameOf(palette);
-        if (name && !seen.contains(*name)) {
-            seen.insert(*name);
-            names << *name;
+        const QString name = palette.Name();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names << name;
         }
     }
     return names;
+}
+
+// The name without the kChangedElsewhere suffixes (and copy numbers) it ends in.
+QString StemOf(const QString& name)
+{
+    static const QRegularExpression copy(QStringLiteral("^(.*?)(?: ?\\(changed elsewhere\\)(?: [0-9]+)?)+$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = copy.match(name);
+    return match.hasMatch() ? match.captured(1) : name;
+}
+
+QString CopyName(const QString& stem, int number)
+{
+    QString name = stem.isEmpty() ? kChangedElsewhere.mid(1) : stem + kChangedElsewhere;
+    if (number > 1)
+        name += u' ' + QString::number(number);
+    return name;
 }
 
 } // namespace
@@ -60,13 +68,10 @@ TPaletteContents ContentsOf(const TPaletteDocument& doc)
 {
     TPaletteContents contents;
     for (const TPalette& palette : doc.Palettes()) {
-        const std::optional<QString> name = NameOf(palette);
-        if (!name)
-            continue;
         QStringList colors;
         for (const QString& text : palette.ColorTexts())
             colors << CanonicalColor(text);
-        contents[*name] << colors;
+        contents[palette.Name()] << colors;
     }
     return contents;
 }
@@ -98,13 +103,31 @@ TPaletteMergeResult MergePalettes(const TPaletteContents& base, const TPaletteDo
         }
     }
 
-    QStringList names = NamesInOrder(ours);
+    // Copies made here that still hold what they were made with, here and there: a newer copy of their
+    // palette may take their place.
+    QSet<QString> replaceable;
+    for (auto it = changes.Copies.cbegin(); it != changes.Copies.cend(); ++it) {
+        const TVersion made(*it);
+        const TVersion other = VersionOf(t, it.key());
+        if (VersionOf(o, it.key()) == made && (!other || other == made || other == VersionOf(b, it.key())))
+            replaceable.insert(it.key());
+    }
+
+    // Replaceable copies last, so that a newer copy claims their name before they are looked at.
+    QStringList names;
+    QStringList copiesLast;
+    for (const QString& name : NamesInOrder(ours))
+        (replaceable.contains(name) ? copiesLast : names) << name;
     for (const QString& name : NamesInOrder(theirs))
         if (!o.contains(name))
-            names << name;
+            (replaceable.contains(name) ? copiesLast : names) << name;
+    names << copiesLast;
 
     TPaletteMergeResult result;
+    QSet<QString> claimed;
     for (const QString& name : names) {
+        if (claimed.contains(name))
+            continue;
         const TVersion mine = VersionOf(o, name);
         const TVersion other = VersionOf(t, name);
         const TVersion common = VersionOf(b, name);
@@ -128,13 +151,26 @@ TPaletteMergeResult MergePalettes(const TPaletteContents& base, const TPaletteDo
         }
         if (!mine)
             continue; // deleted here, changed there: their palette stays
-        QString aside = name + kChangedElsewhere;
-        while (t.contains(aside) || o.contains(aside))
-            aside += kChangedElsewhere;
+        // Their version goes beside ours as the palette's one copy.
+        const QString stem = StemOf(name);
+        QString aside;
+        for (int number = 1;; ++number) {
+            aside = CopyName(stem, number);
+            if (claimed.contains(aside) || aside == name)
+                continue;
+            if (replaceable.contains(aside) || (!t.contains(aside) && !o.contains(aside)))
+                break;
+        }
+        claimed.insert(aside);
+        theirs.DiscardPalettes(aside);
         theirs.RenamePalettes(name, aside);
         theirs.InsertPalettesBefore(ours, name, aside);
+        result.Copies.insert(aside, *other);
         result.BothChanged << name;
     }
+    for (const QString& name : std::as_const(replaceable))
+        if (!claimed.contains(name))
+            result.Copies.insert(name, changes.Copies.value(name));
     return result;
 }
 

@@ -149,7 +149,7 @@ TEST(PaletteDocument, NamesDuplicatesAndRemoval)
     std::vector<TPalette> palettes = doc->Palettes();
     ASSERT_EQ(palettes.size(), 6u); // at any depth, in document order
     EXPECT_EQ(palettes[3].Name(), "Deep");
-    EXPECT_THROW(palettes[5].Name(), EPaletteError);
+    EXPECT_EQ(palettes[5].Name(), ""); // no name: listed as an empty one
 
     // Renaming acts on the element found; the name is plain text, not markup.
     palettes[1].SetName("B & <b>");
@@ -164,10 +164,13 @@ TEST(PaletteDocument, NamesDuplicatesAndRemoval)
     EXPECT_THROW(doc->RemovePalettes("Deep"), EPaletteError);
     EXPECT_EQ(NamesOf(*doc), (QStringList{"B & <b>", "Deep", "Named"}));
 
-    // A palette without a name stops a removal at that point.
-    const auto nameless = Parse("<P><Palette name=\"Z\"/><Palette/><Palette name=\"Z\"/></P>");
-    EXPECT_THROW(nameless->RemovePalettes("Z"), EPaletteError);
-    EXPECT_EQ(nameless->Serialize(), "<P><Palette name=\"Z\"></Palette><Palette></Palette></P>\r\n");
+    // A palette without a name neither stops a removal nor is taken by it, unless "" is removed.
+    const auto nameless =
+        Parse("<P><Palette name=\"Z\"/><Palette/><Palette name=\"\"/><Palette name=\"Z\"/></P>");
+    nameless->RemovePalettes("Z");
+    EXPECT_EQ(nameless->Serialize(), "<P><Palette></Palette><Palette name=\"\"></Palette></P>\r\n");
+    nameless->RemovePalettes("");
+    EXPECT_EQ(nameless->Serialize(), "<P></P>\r\n");
 }
 
 // Storing a palette that holds another palette removes that one from the document; a handle on it
@@ -252,7 +255,7 @@ TEST(PaletteDocument, NoAttributeIsDefaultedFromTheDtd)
 {
     const auto doc = Parse("<!DOCTYPE Palettes [<!ATTLIST Palette name CDATA \"Defaulted\">]>\n"
                            "<Palettes><Palette/></Palettes>");
-    EXPECT_THROW(doc->Palettes().at(0).Name(), EPaletteError);
+    EXPECT_EQ(doc->Palettes().at(0).Name(), "");
     EXPECT_EQ(doc->Serialize(), "<Palettes><Palette></Palette></Palettes>\r\n");
 }
 
@@ -311,7 +314,7 @@ TEST(PaletteDocument, ExternalEntitiesAndDtdsAreNeverRead)
 
     TOpenWatch watch(dir.path());
     const auto doc = TPaletteDocument::LoadFromFile(path);
-    EXPECT_THROW(doc->Palettes().at(0).Name(), EPaletteError); // the external DTD's default was not applied
+    EXPECT_EQ(doc->Palettes().at(0).Name(), ""); // the external DTD's default was not applied
     const QByteArray saved = doc->Serialize();
     EXPECT_TRUE(saved.endsWith("<Palettes><Palette>&ext;&url;&fromPe;</Palette></Palettes>\r\n"))
         << saved.constData();

@@ -2,6 +2,7 @@
 #include "MainFixture.h"
 
 #include "persistence/FileSystem.h"
+#include "persistence/PaletteDocument.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Image.h"
@@ -177,6 +178,53 @@ TEST_F(PalettesTest, EditRenamesEveryPaletteOfTheNameAndCancelChangesNothing)
     EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")),
               QByteArray("<Palettes><Palette name=\"CD\"></Palette><Palette name=\"B\"></Palette>"
                          "<Palette name=\"CD\"></Palette></Palettes>\r\n"));
+}
+
+// A palette without a name is listed as an empty item, loads, and goes with Delete like any other, and is
+// in the way of no other palette's Delete; a palette that cannot be deleted says why.
+TEST_F(PalettesTest, DeleteAlwaysDeletesOrSaysWhyNot)
+{
+    const QByteArray file = "<Palettes><Palette name=\"Warm\"><Color COLOR=\"#FF8000\"/></Palette>"
+                            "<Palette><Color COLOR=\"#0000FF\"/></Palette>"
+                            "<Group><Palette name=\"Deep\"/></Group></Palettes>";
+    const struct {
+        const char* What;
+        int Index;
+        std::vector<TColor> Loaded;
+        QStringList Left;
+        const char* Message; // null: none
+    } cases[] = {
+        {"the palette before a nameless one", 0, {RGB(255, 128, 0)}, {"", "Deep"}, nullptr},
+        {"the nameless palette", 1, {RGB(0, 0, 255)}, {"Warm", "Deep"}, nullptr},
+        {"a palette inside another element",
+         2,
+         {},
+         {"Warm", "", "Deep"},
+         "The palette \"Deep\" could not be deleted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Messages.clear();
+        TfrmMain& f = Create(file);
+        EXPECT_EQ(Items(), (QStringList{"Warm", "", "Deep"}));
+        Choose(c.Index);
+        EXPECT_EQ(Grabbed(), c.Loaded);
+        f.cmdDeleteClick();
+        EXPECT_EQ(Items(), c.Left);
+        QStringList inFile;
+        const auto saved = TPaletteDocument::LoadFromBytes(ReadFile(QStringLiteral("palettes.xml")));
+        for (const TPalette& p : saved->Palettes())
+            inFile << p.Name();
+        EXPECT_EQ(inFile, c.Left);
+        if (c.Message) {
+            ASSERT_EQ(Messages.size(), 1);
+            EXPECT_TRUE(Messages.front().startsWith(QString::fromUtf8(c.Message)))
+                << Messages.front().toStdString();
+        } else {
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+        }
+        Form.reset();
+    }
 }
 
 TEST_F(PalettesTest, APaletteWithABadColourLoadsUpToItAndShowsTheError)

@@ -3,13 +3,19 @@
 #include "MainFixture.h"
 
 #include "persistence/PaletteDocument.h"
+#include "support/LogCapture.h"
 #include "toolkit/ComboBox.h"
+#include "toolkit/GroupBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tw;
 
@@ -67,6 +73,29 @@ protected:
         }
         return done();
     }
+};
+
+// The folder's lock, held as another instance holds it while it saves (flock locks belong to the open
+// file, so a second open in this process is another holder).
+class TFolderHold {
+public:
+    explicit TFolderHold(const QString& folder)
+        : FFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ(::flock(FFd, LOCK_EX), 0);
+    }
+    ~TFolderHold() { Release(); }
+    TFolderHold(const TFolderHold&) = delete;
+    TFolderHold& operator=(const TFolderHold&) = delete;
+    void Release()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int FFd;
 };
 
 const QByteArray kWithExternal =
@@ -235,6 +264,46 @@ TEST_F(SharedPalettesTest, AddedPalettesAreSavedWithTheSameChecks)
     EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Cool"));
     EXPECT_TRUE(FilePalettes().contains(QStringLiteral("Second:#010101")));
     EXPECT_TRUE(Messages.isEmpty());
+}
+
+// Another process holds the folder's lock while a command saves: the window goes on answering, the
+// palettes wait in memory (the caption says so once the wait lasts), and they land once the lock is free.
+TEST_F(SharedPalettesTest, ALockHeldElsewhereNeverFreezesTheWindow)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    TFolderHold held(Dir.path());
+    GrabFirstChip(RGB(1, 2, 3));
+    f.cboPalettesEnter();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2600)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A liveness bound, far below the 260 ticks of an idle loop.
+    EXPECT_GT(ticks, 50);
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray(kTwoPalettes));
+    EXPECT_EQ(f.grpPalettes->Caption(), QStringLiteral(" Palettes (waiting to save) "));
+
+    held.Release();
+    EXPECT_TRUE(WaitFor([&] { return FilePalettes().contains(QStringLiteral("Warm:#010203")); }));
+    EXPECT_EQ(f.grpPalettes->Caption(), QStringLiteral(" Palettes "));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
+}
+
+// At close the lock is waited for longer, then the palettes are written without it and the log says so.
+TEST_F(SharedPalettesTest, AtCloseALockHeldElsewhereEndsInASaveWithoutIt)
+{
+    TfrmMain& f = Create(kTwoPalettes);
+    GrabFirstChip(RGB(1, 2, 3));
+    const TFolderHold held(Dir.path());
+    const TLogCapture log;
+    f.close();
+    EXPECT_TRUE(FilePalettes().contains(QStringLiteral("Warm:#010203")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("saving without the lock"))) << log.Text().toStdString();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }
 
 } // namespace
