@@ -20,6 +20,14 @@ class QDBusPendingCallWatcher;
 
 namespace tw {
 
+// The names every portal call is addressed by: the portal's, and the bus's own for its owner.
+namespace portal {
+inline const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+inline const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+inline const QString kBus = QStringLiteral("org.freedesktop.DBus");
+inline const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+} // namespace portal
+
 class TPortalRequest : public QObject {
     Q_OBJECT
 public:
