@@ -115,6 +115,17 @@ protected:
     }
     QString Xdo(const QStringList& args) { return Tool(QStringLiteral("xdotool"), args); }
 
+    // The orange block (a test draws it at 700,300) grabbed into the first chip, and the pointer moved off
+    // it: a chip the close must save.
+    void GrabOrange()
+    {
+        Xdo({"mousemove", "--sync", "750", "350"});
+        ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
+        Xdo({"key", "ctrl+g"});
+        Xdo({"mousemove", "--sync", "900", "600"});
+        QThread::msleep(300);
+    }
+
     void Start()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -509,11 +520,7 @@ TEST_F(ProgramTest, EndingTheSessionSavesLikeAClose)
         Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
         Window.clear();
         Start();
-        Xdo({"mousemove", "--sync", "750", "350"});
-        ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
-        Xdo({"key", "ctrl+g"});
-        Xdo({"mousemove", "--sync", "900", "600"});
-        QThread::msleep(300);
+        ASSERT_NO_FATAL_FAILURE(GrabOrange());
         ASSERT_EQ(::kill(pid_t(Program.processId()), signal), 0);
         ASSERT_TRUE(Program.waitForFinished(10000));
         EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
@@ -539,11 +546,7 @@ TEST_F(ProgramTest, ASignalWithUnsavablePalettesEndsAndKeepsThemInARecoveryCopy)
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     KeepErrors = true;
     Start();
-    Xdo({"mousemove", "--sync", "750", "350"});
-    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
-    Xdo({"key", "ctrl+g"});
-    Xdo({"mousemove", "--sync", "900", "600"});
-    QThread::msleep(300);
+    ASSERT_NO_FATAL_FAILURE(GrabOrange());
     ASSERT_EQ(::kill(pid_t(Program.processId()), SIGTERM), 0);
     ASSERT_TRUE(Program.waitForFinished(10000)) << "the close waits for someone";
     EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
@@ -615,11 +618,7 @@ TEST_F(ProgramTest, ABurstOfSignalsDuringTheCloseLosesNoSave)
     Write(QStringLiteral("palettes.xml"), "<Palettes><Palette name=\"Mine\"></Palette></Palettes>");
     Write(QStringLiteral("Tintwise.ini"), "[Options]\r\nX=0\r\nY=0\r\nHeight=639\r\n");
     Start();
-    Xdo({"mousemove", "--sync", "750", "350"});
-    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FF8000")), QStringLiteral("Tintwise - FF8000"));
-    Xdo({"key", "ctrl+g"});
-    Xdo({"mousemove", "--sync", "900", "600"});
-    QThread::msleep(300);
+    ASSERT_NO_FATAL_FAILURE(GrabOrange());
     FolderLock lock(Folder.path());
     ASSERT_TRUE(lock.Held);
     for (int i = 0; i < 100; ++i)
