@@ -98,14 +98,14 @@ TEST_F(MainFormTest, AGrabbedChipPinsTheColourAndTheView)
     EXPECT_EQ(Platform.Captures, captures);
 }
 
-TEST_F(MainFormTest, AStillPointerOverAChangingScreenKeepsTheLastCapture)
+TEST_F(MainFormTest, AStillPointerOverAChangingScreenShowsTheChange)
 {
     TfrmMain& f = Create();
     Tick();
-    const QString caption = WrittenCaption();
     Platform.Screen.fill(Qt::yellow);
-    Tick(3);
-    EXPECT_EQ(WrittenCaption(), caption);
+    Tick();
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - FFFF00"));
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(255, 255, 0));
 }
 
 TEST_F(MainFormTest, TheTimerIsOffWhileATickSamples)
@@ -373,6 +373,29 @@ TEST_F(MainPaceTest, AWarpWhileRestingIsCaughtByTheSlowPoll)
     EXPECT_EQ(WrittenCaption(), CaptionAt(50, 20));
     EXPECT_EQ(f.timTintwise->Interval(), 10);
     EXPECT_FALSE(Platform.MotionWatch);
+}
+
+TEST_F(MainPaceTest, AScreenChangingUnderAStillPointerShowsAtEachTickThenAtTheSlowPollAndTheLoopStillRests)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(100);
+    const TSamplingPace::TTime still = Now;
+    bool rested = false;
+    for (int i = 0; i < 150 && !rested; ++i) {
+        Platform.Screen.fill(QColor(i, 255 - i, 7));
+        TickAfter(20);
+        EXPECT_EQ(f.CurrentChip->Color(), RGB(std::uint8_t(i), std::uint8_t(255 - i), 7)) << i;
+        rested = f.timTintwise->Interval() == 100;
+    }
+    ASSERT_TRUE(rested);
+    EXPECT_LE(Now - still, std::chrono::milliseconds(1100));
+    // Resting, the slow poll shows the next change and the loop keeps resting.
+    Platform.Screen.fill(Qt::yellow);
+    TickAfter(100);
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - FFFF00"));
+    EXPECT_EQ(f.timTintwise->Interval(), 100);
+    EXPECT_TRUE(Platform.MotionWatch);
 }
 
 TEST_F(MainPaceTest, RestingTheHintFollowsTheFocusAndWithoutAMotionWatchTheLoopNeverRests)
