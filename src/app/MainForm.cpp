@@ -95,6 +95,7 @@ TfrmMain::~TfrmMain()
 void TfrmMain::CreateControls()
 {
     FCaption = QStringLiteral("Tintwise");
+    FCaptionPace = TCaptionPace(FCaption);
     setWindowTitle(FCaption);
     // Always on top of normal windows; fully opaque.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -153,6 +154,11 @@ void TfrmMain::CreateControls()
     FFrameTimer->setSingleShot(true);
     FFrameTimer->setTimerType(Qt::PreciseTimer);
     connect(FFrameTimer, &QTimer::timeout, this, [this] { PresentFrame(); });
+    FCaptionTimer = new QTimer(this);
+    FCaptionTimer->setSingleShot(true);
+    // A coarse timer may run out early, and then two writes would come less than the gap apart.
+    FCaptionTimer->setTimerType(Qt::PreciseTimer);
+    connect(FCaptionTimer, &QTimer::timeout, this, [this] { WriteDueCaption(); });
     pntMagnify->SetPacedPaint(true);
 
     AlignControls();

@@ -86,8 +86,13 @@ public:
     void SetTop(int v);
     void SetWidth(int v);
     void SetHeight(int v);
-    // The caption the title bar shows (the widget's own windowTitle() may lag behind it, see TPlatform).
+    // The caption last written to the title bar (the widget's own windowTitle() may lag behind it, see
+    // TPlatform). While the colour keeps changing it lags the readout by up to a tenth of a second, until
+    // the caption timer writes the latest.
     QString Caption() const { return FCaption; }
+    QTimer* CaptionTimer() const { return FCaptionTimer; }
+    // The caption timer's work: the trailing write of the caption the readout shows by now.
+    void WriteDueCaption();
 
     // ---- the form's components ----
     TGroupBox* grpPalettes = nullptr;
@@ -437,11 +442,16 @@ private:
         TColor Color = clNone;
         const QObject* Chip = nullptr;
         TColor ChipColor = clNone;
-        QString Title;
     };
     bool ReadoutStillShown() const;
     TShownReadout FShown;
+    // The caption as written; the task-bar title follows it, except while minimised.
     QString FCaption;
+    TCaptionPace FCaptionPace;
+    QTimer* FCaptionTimer = nullptr;
+    // Step 10 of the readout: `caption` is written now or with the trailing write.
+    void WantCaption(const QString& caption);
+    void WriteCaption(const QString& caption);
     // While above 0, selecting a chip does not refresh the readout: a run of selections that fills the
     // chips (clearing them, loading a palette) shows only where it ends.
     int FReadoutHeld = 0;

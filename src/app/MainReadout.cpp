@@ -10,6 +10,7 @@
 #include "toolkit/SpeedButton.h"
 #include "toolkit/StaticText.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace tw {
@@ -29,7 +30,7 @@ bool TfrmMain::ReadoutStillShown() const
         if (field->isModified())
             return false;
     const TApplication* app = Application();
-    return !app || app->Title() == FShown.Title;
+    return !app || app->Title() == FCaption;
 }
 
 void TfrmMain::UpdateColorReadout(bool Force)
@@ -63,14 +64,8 @@ void TfrmMain::UpdateColorReadout(bool Force)
     else
         txtColorCurrent->SetCaption(pntMagnify->ColorName());
     txtColorCurrent->SetFontColor(pntMagnify->DarkColor() ? clWhite : clBlack);
-    // 10. Window caption and task-bar title.
-    const QString caption = QStringLiteral("Tintwise - ") + txtRGB->Text();
-    if (FCaption != caption) {
-        FCaption = caption;
-        FPlatform.SetWindowCaption(*this, caption);
-    }
-    if (TApplication* app = Application())
-        app->SetTitle(caption);
+    // 10. Window caption and task-bar title, at most ten times a second.
+    WantCaption(QStringLiteral("Tintwise - ") + txtRGB->Text());
     // 11. The mixers.
     SyncMixers();
     // 12. CMYK, each figure stored as a 32-bit float.
@@ -97,8 +92,36 @@ void TfrmMain::UpdateColorReadout(bool Force)
     FShown.Color = C;
     FShown.Chip = CurrentChip;
     FShown.ChipColor = CurrentChip->Color();
-    if (const TApplication* app = Application())
-        FShown.Title = app->Title();
+}
+
+void TfrmMain::WantCaption(const QString& caption)
+{
+    const TCaptionPace::TStep step = FCaptionPace.Want(Clock(), caption);
+    switch (step.Do) {
+    case TCaptionPace::TStep::TDo::Nothing: break;
+    case TCaptionPace::TStep::TDo::WriteNow: WriteCaption(FCaptionPace.Written()); return;
+    case TCaptionPace::TStep::TDo::StartTimer:
+        FCaptionTimer->start(std::chrono::ceil<std::chrono::milliseconds>(step.Wait));
+        break;
+    }
+    // The title taken back while minimised comes back with the caption as written.
+    if (TApplication* app = Application(); app && !FMinimized)
+        app->SetTitle(FCaption);
+}
+
+void TfrmMain::WriteDueCaption()
+{
+    FCaptionTimer->stop();
+    if (FCaptionPace.TimerDue(Clock()))
+        WriteCaption(FCaptionPace.Written());
+}
+
+void TfrmMain::WriteCaption(const QString& caption)
+{
+    FCaption = caption;
+    FPlatform.SetWindowCaption(*this, caption);
+    if (TApplication* app = Application(); app && !FMinimized)
+        app->SetTitle(caption);
 }
 
 } // namespace tw

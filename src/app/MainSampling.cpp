@@ -1,6 +1,6 @@
 // The heartbeat: every 10 ms while the pointer moves (every 100 ms once it rests), sample the colour under
-// the pointer (or pin the grabbed chip's), show it at the screen's pace, and tell the user whether the
-// window receives its keys.
+// the pointer (or pin the grabbed chip's), also when the screen changes under a still one, show it at the
+// screen's pace, and tell the user whether the window receives its keys.
 #include "app/MainForm.h"
 
 #include "app/PickMode.h"
@@ -22,10 +22,14 @@ void TfrmMain::timTintwiseTimer()
 {
     // Off while the tick runs, on again afterwards: the next tick comes one interval after this one ended.
     timTintwise->SetEnabled(false);
+    const QPoint before(pntMagnify->LastX(), pntMagnify->LastY());
     const bool sampled = SampleCurrentColor();
     if (sampled || FSampling.FramePending() || !ReadoutStillShown())
         ShowFrame(FSampling.TickHasSample(Clock()));
-    const TSamplingState::TRhythm rhythm = FSampling.Ticked(Clock(), sampled);
+    // Only the pointer's moves keep the loop awake: a screen that changes under a still pointer (a video)
+    // is shown at the slow poll once the loop rests.
+    const bool moved = sampled && QPoint(pntMagnify->LastX(), pntMagnify->LastY()) != before;
+    const TSamplingState::TRhythm rhythm = FSampling.Ticked(Clock(), moved);
     if (rhythm.Watch == TSamplingState::TRhythm::TWatch::Drop)
         qCDebug(lcSampling) << "woken by the slow poll: the pointer moved without a device motion";
     FollowRhythm(rhythm);
@@ -138,8 +142,10 @@ bool TfrmMain::SampleCurrentColor()
         return false;
     }
     const std::uint64_t before = pntMagnify->Samples();
-    pntMagnify->pickColor(false, FSampling.AsksPointerAhead() ? TMagnifier::TPointerRead::AskedAhead
-                                                              : TMagnifier::TPointerRead::Fresh);
+    const auto read =
+        FSampling.AsksPointerAhead() ? TMagnifier::TPointerRead::AskedAhead : TMagnifier::TPointerRead::Fresh;
+    const auto still = FSampling.RecapturesStill() ? TMagnifier::TStill::Recapture : TMagnifier::TStill::Skip;
+    pntMagnify->pickColor(false, read, still);
     return pntMagnify->Samples() != before;
 }
 

@@ -50,4 +50,31 @@ std::optional<TSamplingPace::TSpan> TSamplingPace::FrameFor(TTime now) const
     return *FShown + FFrame - now;
 }
 
+TCaptionPace::TStep TCaptionPace::Want(TTime now, const QString& caption)
+{
+    FWanted = caption;
+    // A trailing write is due anyway: it takes the latest caption.
+    if (FTimerArmed || caption == FWritten)
+        return {};
+    // A clock that went back (one swapped for another) never holds a caption back longer than the gap.
+    if (!FLastWrite || now - *FLastWrite >= MinGap || now < *FLastWrite) {
+        FWritten = caption;
+        FLastWrite = now;
+        return {TStep::TDo::WriteNow};
+    }
+    FTimerArmed = true;
+    return {TStep::TDo::StartTimer, *FLastWrite + MinGap - now};
+}
+
+bool TCaptionPace::TimerDue(TTime now)
+{
+    FTimerArmed = false;
+    // Back where it was by then (A, B, A): nothing to write, and no write spent.
+    if (FWanted == FWritten)
+        return false;
+    FWritten = FWanted;
+    FLastWrite = now;
+    return true;
+}
+
 } // namespace tw

@@ -83,6 +83,10 @@ public:
     // The screen can be read: live, or a pick's still image.
     bool ReadsScreen() const { return FSource != TSource::None || FPicking; }
     TRead TickReads(bool chipGrabbed) const;
+    // Whether a tick reads a still pointer's pixels again: another program may change what lies under it,
+    // so the ticks of the first still second and then the slow poll look again. A pick's still image
+    // does not change.
+    bool RecapturesStill() const { return FSource == TSource::X11 && !FPicking; }
 
 private:
     TFrame ScheduleFrame(TTime now, bool fromTick);

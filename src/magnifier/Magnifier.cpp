@@ -128,23 +128,30 @@ std::uint32_t TMagnifier::Blue() const { return ColorBlue(FCurColor); }
 bool TMagnifier::DarkColor() const { return IsDarkColor(FCurColor); }
 QString TMagnifier::ColorName() const { return ColorNameOf(FCurColor); }
 
-TColor TMagnifier::pickColor(bool Force, TPointerRead Read)
+TColor TMagnifier::pickColor(bool Force, TPointerRead Read, TStill Still)
 {
     if (!FMagnifySet && FMagnifyBy != 0)
         ApplyMagnification(FMagnifyBy);
     const QPoint cursor =
         Force || Read == TPointerRead::Fresh ? FPlatform.CursorPos() : FPlatform.PolledCursorPos();
-    if (cursor.x() != FLastX || cursor.y() != FLastY || Force) {
-        FLastX = cursor.x();
-        FLastY = cursor.y();
-        const int halfW = width() / 2, halfH = height() / 2;
-        CaptureRect(QRect(FLastX - halfW, FLastY - halfH, 2 * halfW, 2 * halfH));
-        ++FSamples;
-        if (FPaced && !Force)
-            FUnshown = true;
-        else
-            update();
+    const bool moved = cursor.x() != FLastX || cursor.y() != FLastY;
+    if (!moved && !Force && Still == TStill::Skip)
+        return FCurColor;
+    FLastX = cursor.x();
+    FLastY = cursor.y();
+    const int halfW = width() / 2, halfH = height() / 2;
+    const QRect R(FLastX - halfW, FLastY - halfH, 2 * halfW, 2 * halfH);
+    if (!moved && !Force) {
+        if (!CaptureRect(R, true))
+            return FCurColor;
+    } else {
+        CaptureRect(R);
     }
+    ++FSamples;
+    if (FPaced && !Force)
+        FUnshown = true;
+    else
+        update();
     return FCurColor;
 }
 
@@ -156,7 +163,7 @@ void TMagnifier::ShowSample()
     update();
 }
 
-bool TMagnifier::CaptureRect(const QRect& R)
+bool TMagnifier::CaptureRect(const QRect& R, bool OnlyIfChanged)
 {
     const int W = R.width(), H = R.height();
     // A control larger than every screen together (a size from a damaged settings file) would allocate
@@ -182,12 +189,16 @@ bool TMagnifier::CaptureRect(const QRect& R)
     QImage& work = FWork[1 - FWorkIndex];
     if (!FPlatform.CaptureScreen(block, work))
         return false;
+    if (OnlyIfChanged && block == FWorkBlock && hasView == FWorkHadView && work == FWork[FWorkIndex])
+        return false;
     FWorkIndex = 1 - FWorkIndex;
+    FWorkBlock = block;
+    FWorkHadView = hasView;
     SampleColor(work, block.left(), block.top());
     if (!hasView) {
         FViewStale = true;
         FEnlarge.reset();
-        return false;
+        return true;
     }
     FViewStale = false;
     // Enlarged when shown: samples taken faster than the screen shows them cost no enlargement.

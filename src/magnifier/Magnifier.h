@@ -57,14 +57,19 @@ public:
     // query sent at the previous capture (see TPlatform::PolledCursorPos), as a caller at a steady rhythm
     // can. Fresh: it asks and waits. A forced capture always asks afresh.
     enum class TPointerRead { AskedAhead, Fresh };
+    // What an unforced call does while the pointer stands still. Recapture: it reads the screen again and
+    // takes the capture as a new sample only when the pixels differ from the last capture's, so that a
+    // still pointer over a changing screen shows the change and over a still one repaints nothing.
+    enum class TStill { Skip, Recapture };
     // Captures round the cursor if it moved since the last capture or Force is set; returns CurColor.
-    TColor pickColor(bool Force, TPointerRead Read = TPointerRead::AskedAhead);
+    TColor pickColor(bool Force, TPointerRead Read = TPointerRead::AskedAhead, TStill Still = TStill::Skip);
     // Paced: a capture that was not forced waits for ShowSample before it repaints, so that a caller
     // sampling faster than the screen refreshes paints once a frame. Off by default.
     void SetPacedPaint(bool Value) { FPaced = Value; }
     // Repaints when a capture has not been shown yet.
     void ShowSample();
-    // Captures so far (tried or made): a changed count tells a caller that pickColor read anew.
+    // Samples so far (captures tried or made after a move or when forced, and recaptures that found the
+    // pixels changed): a changed count tells a caller that pickColor has something new to show.
     std::uint64_t Samples() const { return FSamples; }
     // Writes the view, as last drawn, as a Windows bitmap (24 bits a pixel). Throws std::runtime_error.
     void SaveToFile(const QString& FileName);
@@ -87,8 +92,10 @@ public:
 protected:
     // Copies the block of FCellsX + 1 by FCellsY + 1 pixels centred in R (screen coordinates), samples it
     // and enlarges it into the view. Without room for a view (hidden, no area, less than a cell, no
-    // magnification yet) it reads and samples only the point's block and returns False.
-    bool CaptureRect(const QRect& R);
+    // magnification yet) it reads and samples only the point's block. True when the screen was read and
+    // taken as the latest capture; with OnlyIfChanged, a capture whose block and pixels are the last
+    // capture's is dropped.
+    bool CaptureRect(const QRect& R, bool OnlyIfChanged = false);
     // FCurColor from the captured pixels; (OX, OY) is the screen position of work's top-left pixel.
     void SampleColor(const QImage& work, int OX, int OY);
 
@@ -128,6 +135,9 @@ private:
     // capture, and the one the next capture goes to.
     QImage FWork[2];
     int FWorkIndex = 0;
+    // The screen block the current work image holds, and whether it had a view; empty before a capture.
+    QRect FWorkBlock;
+    bool FWorkHadView = false;
     // The enlargement of the last capture, while the view does not show it yet.
     struct TEnlargement {
         QRect Source; // the view's block in the last capture

@@ -2,6 +2,7 @@
 #include "app/SamplingPace.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 using tw::TSamplingPace;
@@ -69,6 +70,76 @@ TEST(SamplingPace, WithNothingToWakeItTheLoopNeverRests)
     pace.SetCanRest(false);
     EXPECT_FALSE(pace.Resting());
     EXPECT_EQ(pace.Ticked(t + 10ms, false), 10ms);
+}
+
+// The caption on a made-up clock: a burst of changes every 10 ms for a second.
+TEST(CaptionPace, AtMostTenWritesASecondEndingOnTheLastCaption)
+{
+    using tw::TCaptionPace;
+    using TDo = TCaptionPace::TStep::TDo;
+    TCaptionPace pace(QStringLiteral("Tintwise"));
+    std::vector<TSamplingPace::TTime> writes;
+    std::optional<TSamplingPace::TTime> timerDue;
+    auto runTimer = [&](TSamplingPace::TTime now) {
+        if (timerDue && *timerDue <= now) {
+            timerDue.reset();
+            if (pace.TimerDue(now))
+                writes.push_back(now);
+        }
+    };
+    QString last;
+    for (int i = 0; i < 100; ++i) {
+        const auto now = At(std::chrono::milliseconds(10 * i));
+        runTimer(now);
+        last = QStringLiteral("Tintwise - %1").arg(i);
+        const TCaptionPace::TStep step = pace.Want(now, last);
+        if (step.Do == TDo::WriteNow) {
+            writes.push_back(now);
+        } else if (step.Do == TDo::StartTimer) {
+            ASSERT_FALSE(timerDue) << i;
+            ASSERT_GT(step.Wait, TSamplingPace::TSpan::zero()) << i;
+            timerDue = now + step.Wait;
+        }
+    }
+    // The first change is written at once, none later than the gap allows; the trailing write ends it.
+    ASSERT_TRUE(timerDue);
+    runTimer(*timerDue);
+    EXPECT_EQ(pace.Written(), last);
+    EXPECT_FALSE(pace.TimerArmed());
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), At(0us));
+    for (std::size_t i = 1; i < writes.size(); ++i)
+        EXPECT_GE(writes[i] - writes[i - 1], TCaptionPace::MinGap) << i;
+    EXPECT_GE(writes.size(), 10u);
+    EXPECT_LE(writes.size(), 11u);
+}
+
+TEST(CaptionPace, WritesOnlyWhatDiffersFromTheCaptionWritten)
+{
+    using tw::TCaptionPace;
+    using TDo = TCaptionPace::TStep::TDo;
+    TCaptionPace pace(QStringLiteral("A"));
+    // The same caption again writes nothing, however late.
+    EXPECT_EQ(pace.Want(At(0us), QStringLiteral("A")).Do, TDo::Nothing);
+    EXPECT_EQ(pace.Want(At(0us), QStringLiteral("B")).Do, TDo::WriteNow);
+    EXPECT_EQ(pace.Written(), QStringLiteral("B"));
+    // A, then B again before the gap ends: the trailing write has nothing to write and spends no write,
+    // so a change right after it is written at once.
+    const TCaptionPace::TStep step = pace.Want(At(30ms), QStringLiteral("A"));
+    EXPECT_EQ(step, (TCaptionPace::TStep{TDo::StartTimer, 70ms}));
+    EXPECT_EQ(pace.Want(At(60ms), QStringLiteral("B")).Do, TDo::Nothing);
+    EXPECT_FALSE(pace.TimerDue(At(100ms)));
+    EXPECT_EQ(pace.Written(), QStringLiteral("B"));
+    // A quiet gap: the next change is written at once.
+    EXPECT_EQ(pace.Want(At(250ms), QStringLiteral("C")).Do, TDo::WriteNow);
+    // After a trailing write, the gap counts from it.
+    EXPECT_EQ(pace.Want(At(300ms), QStringLiteral("D")), (TCaptionPace::TStep{TDo::StartTimer, 50ms}));
+    EXPECT_TRUE(pace.TimerDue(At(350ms)));
+    EXPECT_EQ(pace.Written(), QStringLiteral("D"));
+    EXPECT_EQ(pace.Want(At(400ms), QStringLiteral("E")), (TCaptionPace::TStep{TDo::StartTimer, 50ms}));
+    EXPECT_TRUE(pace.TimerDue(At(450ms)));
+    // A clock that went back holds nothing back.
+    EXPECT_EQ(pace.Want(At(10ms), QStringLiteral("F")).Do, TDo::WriteNow);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(EntryTest, AnythingTypedIntoALiveChipIsReplacedAtOnce)
     const TColor sampled = f.CurrentChip->Color();
     TypeInto(f.txtRGB, QStringLiteral("00ff00"));
     EXPECT_EQ(f.CurrentChip->Color(), sampled);
-    EXPECT_EQ(f.txtRGB->Text(), f.Caption().mid(11));
+    EXPECT_EQ(f.txtRGB->Text(), WrittenCaption().mid(11));
     TypeInto(f.txtDecR, QStringLiteral("7"));
     EXPECT_EQ(f.CurrentChip->Color(), sampled);
 }
@@ -303,7 +303,7 @@ TEST_F(EntryTest, EnterOrLeavingAFieldShowsTheHeldColourAgainWhereTheTextWasNotT
             const QString shown =
                 *c.shown ? QString::fromLatin1(c.shown) : QString::number(f.HueColorPicker->Hue());
             EXPECT_EQ(c.field->Text(), shown);
-            EXPECT_EQ(f.txtRGB->Text(), f.Caption().mid(11)); // the other fields agree
+            EXPECT_EQ(f.txtRGB->Text(), WrittenCaption().mid(11)); // the other fields agree
         }
 }
 

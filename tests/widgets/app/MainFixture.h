@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -98,6 +99,15 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             Form->timTintwiseTimer();
+    }
+
+    // The caption once written: while the colour keeps changing the title bar is written at most ten times
+    // a second, a change that comes sooner by the caption timer's trailing write, which this runs now.
+    QString WrittenCaption()
+    {
+        if (Form->CaptionTimer()->isActive())
+            Form->WriteDueCaption();
+        return Form->Caption();
     }
 
     // Makes the current chip grabbed (as Ctrl+G does).

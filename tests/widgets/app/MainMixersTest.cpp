@@ -128,7 +128,7 @@ TEST_F(MainMixersTest, PressingAnHsvSliderGrabsALiveChipAndGivesItTheSlidersColo
     const TColor c = HSVColor(h, s, v);
     EXPECT_EQ(f.CurrentChip->Color(), c);
     EXPECT_EQ(f.pntMagnify->CurColor(), c);
-    EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - ") + f.txtRGB->Text());
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - ") + f.txtRGB->Text());
     EXPECT_EQ(f.txtValue->Text(), QString::number(v));
     QTest::mouseRelease(f.ValColorPicker, Qt::LeftButton, Qt::NoModifier, QPoint(13, 100));
     EXPECT_FALSE(f.TrackingHSLSliders);
@@ -357,7 +357,7 @@ TEST_F(MainMixersTest, ClickingAHexagonCellGrabsALiveChipAndGivesItTheCellsColou
     EXPECT_EQ(f.CurrentChip->Caption(), QStringLiteral("Grab"));
     EXPECT_EQ(f.CurrentChip->Color(), c1);
     EXPECT_EQ(f.txtRGB->Text(), ColorToHexText(c1));
-    EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - ") + ColorToHexText(c1));
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - ") + ColorToHexText(c1));
     // Dragging to another cell: the hexagon selects it after the move was reported; while the button is
     // held a readout leaves the hexagon alone, and the next move gives the chip the new cell.
     Move(hex, p2, Qt::LeftButton);

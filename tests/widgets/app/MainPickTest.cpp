@@ -51,7 +51,7 @@ TEST_F(MainPickTest, WithoutLiveSamplingTheHintSaysSoAndNothingIsReadOrMoved)
         EXPECT_EQ(f.lblCtrlH->Color(), clBtnFace);
         EXPECT_EQ(f.lblCtrlH->FontColor(), clNavy);
         // The readout shows the chip (white while nothing was picked), never a failed capture's black.
-        EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - FFFFFF"));
+        EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - FFFFFF"));
     }
     // The arrow nudge cannot move the real pointer there.
     Platform.Foreground = true;
@@ -89,12 +89,12 @@ TEST_F(MainPickTest, ThePointerMovesTheReadoutOverTheImageAndEnterPicks)
     EXPECT_EQ(Overlay(1).geometry(), QRect(320, 40, 320, 440));
     EXPECT_TRUE(Overlay(0).isVisible());
     // Starts at the pointer.
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(100, 60)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(100, 60)));
 
     // The screen changes underneath: the pick reads the image taken when it started.
     Platform.Screen.fill(Qt::yellow);
     Pick().MoveTo(QPointF(400, 300));
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(400, 300)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(400, 300)));
     EXPECT_EQ(f.txtRGB->Text(), HexOf(ScreenColorAt(400, 300)));
     EXPECT_EQ(f.CurrentChip->Tag(), 0);
     // Arrow keys step one image pixel.
@@ -102,7 +102,7 @@ TEST_F(MainPickTest, ThePointerMovesTheReadoutOverTheImageAndEnterPicks)
     Key(Qt::Key_Right);
     Key(Qt::Key_Up);
     EXPECT_EQ(Pick().Point(), QPoint(402, 299));
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(402, 299)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(402, 299)));
     EXPECT_FALSE(Overlay(1).LoupeRect().isEmpty());
     EXPECT_TRUE(Overlay(0).LoupeRect().isEmpty());
 
@@ -112,7 +112,7 @@ TEST_F(MainPickTest, ThePointerMovesTheReadoutOverTheImageAndEnterPicks)
     EXPECT_EQ(f.CurrentChip->Tag(), 1);
     EXPECT_EQ(f.CurrentChip->Caption(), QStringLiteral("Grab"));
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(402, 299));
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(402, 299)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(402, 299)));
     // Live again afterwards, with the chip grabbed: the yellow screen does not reach it.
     Tick(2);
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(402, 299));
@@ -172,8 +172,8 @@ TEST_F(MainPickTest, APreviewWaitingForItsFrameSurvivesTheTicksOfAGrabbedChipAnd
         f.timTintwiseTimer();
     }
     // (The loop's own timer ticks meanwhile too, a grabbed chip's tick at a clock that stands.)
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Caption() == CaptionOf(ScreenColorAt(300, 200)); }, 1000))
-        << f.Caption().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WrittenCaption() == CaptionOf(ScreenColorAt(300, 200)); }, 1000))
+        << WrittenCaption().toStdString();
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(300, 200));
     Key(Qt::Key_Return);
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(300, 200));
@@ -184,15 +184,15 @@ TEST_F(MainPickTest, ClicksPickTheExactPixelOrCancel)
 {
     TfrmMain& f = Create();
     Tick();
-    const QString before = f.Caption();
+    const QString before = WrittenCaption();
     const TColor chipBefore = f.CurrentChip->Color();
 
     CtrlP();
     QTest::mouseMove(&Overlay(), QPoint(250, 130));
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(250, 130)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(250, 130)));
     QTest::mouseClick(&Overlay(), Qt::RightButton, {}, QPoint(250, 130));
     EXPECT_EQ(Pick().State(), TPickMode::TState::Idle);
-    EXPECT_EQ(f.Caption(), before);
+    EXPECT_EQ(WrittenCaption(), before);
     EXPECT_EQ(f.CurrentChip->Color(), chipBefore);
     EXPECT_EQ(f.CurrentChip->Tag(), 0);
 
@@ -200,7 +200,7 @@ TEST_F(MainPickTest, ClicksPickTheExactPixelOrCancel)
     QTest::mouseClick(&Overlay(), Qt::LeftButton, {}, QPoint(33, 444));
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(33, 444));
     EXPECT_EQ(f.CurrentChip->Tag(), 1);
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(33, 444)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(33, 444)));
 }
 
 TEST_F(MainPickTest, EscapePutsBackAGrabbedChipAndItsReadout)
@@ -209,15 +209,15 @@ TEST_F(MainPickTest, EscapePutsBackAGrabbedChipAndItsReadout)
     Tick();
     Grab();
     const TColor grabbed = f.CurrentChip->Color();
-    const QString caption = f.Caption(), hex = f.txtRGB->Text();
+    const QString caption = WrittenCaption(), hex = f.txtRGB->Text();
     CtrlP();
     Pick().MoveTo(QPointF(500, 400));
     // The preview shows what a pick would give, for a grabbed chip too.
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(500, 400)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(500, 400)));
     Key(Qt::Key_Escape);
     EXPECT_EQ(f.CurrentChip->Color(), grabbed);
     EXPECT_EQ(f.CurrentChip->Tag(), 1);
-    EXPECT_EQ(f.Caption(), caption);
+    EXPECT_EQ(WrittenCaption(), caption);
     EXPECT_EQ(f.txtRGB->Text(), hex);
     EXPECT_TRUE(Pick().Overlays().empty());
 }
@@ -274,7 +274,7 @@ TEST_F(MainPickTest, WhatTheDesktopAnswersInsteadOfAnImage)
     answer(picked);
     EXPECT_EQ(f.CurrentChip->Color(), RGB(0x12, 0x34, 0x56));
     EXPECT_EQ(f.CurrentChip->Tag(), 1);
-    EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - 123456"));
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - 123456"));
     CtrlP();
     answer(picked);
     EXPECT_EQ(Messages, QStringList{QStringLiteral("note")});
@@ -302,22 +302,22 @@ TEST_F(MainPickTest, WithoutLiveSamplingAPickedChipKeepsItsColourAndTheMagnifier
     CtrlP();
     Pick().MoveTo(QPointF(40, 50));
     Key(Qt::Key_Return);
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(40, 50)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(40, 50)));
     // Released, the chip is live but nothing live can reach it: it keeps the picked colour.
     Grab();
     f.ToggleGrab();
     Tick(3);
     EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(40, 50));
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(40, 50)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(40, 50)));
     // A zoom change draws the picked neighbourhood again and leaves the readout alone.
     f.trkZoom->SetPosition(20);
     Tick();
-    EXPECT_EQ(f.Caption(), CaptionOf(ScreenColorAt(40, 50)));
+    EXPECT_EQ(WrittenCaption(), CaptionOf(ScreenColorAt(40, 50)));
     EXPECT_EQ(f.pntMagnify->LastX(), 40);
     // Another chip shows its own colour.
     f.SelectChip(2);
     Tick();
-    EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - FFFFFF"));
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - FFFFFF"));
 }
 
 } // namespace twtest

@@ -10,8 +10,10 @@
 
 #include <QPaintEvent>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ranges>
 
 using namespace tw;
@@ -52,10 +54,10 @@ TEST_F(MainFormTest, EachTickShowsThePixelUnderThePointerInTheCaption)
     for (const QPoint p : {QPoint(100, 60), QPoint(255, 17), QPoint(3, 200)}) {
         Platform.Cursor = p;
         Tick();
-        EXPECT_EQ(f.Caption(), QStringLiteral("Tintwise - ") + HexOf(ScreenColorAt(p.x(), p.y())));
+        EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - ") + HexOf(ScreenColorAt(p.x(), p.y())));
         EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(p.x(), p.y()));
     }
-    EXPECT_EQ(Application()->Title(), f.Caption());
+    EXPECT_EQ(Application()->Title(), WrittenCaption());
 }
 
 TEST_F(MainFormTest, TheHintLineSaysWhetherTheWindowReceivesKeys)
@@ -82,13 +84,13 @@ TEST_F(MainFormTest, AGrabbedChipPinsTheColourAndTheView)
     TfrmMain& f = Create();
     Tick();
     Grab();
-    const QString caption = f.Caption();
+    const QString caption = WrittenCaption();
     const TColor pinned = f.CurrentChip->Color();
     const int captures = Platform.Captures;
     const QString hex = f.txtRGB->Text(), dec = f.txtDecRGB->Text(), red = f.txtDecR->Text();
     Platform.Cursor = {300, 300};
     Tick(3);
-    EXPECT_EQ(f.Caption(), caption);
+    EXPECT_EQ(WrittenCaption(), caption);
     EXPECT_EQ(f.txtRGB->Text(), hex);
     EXPECT_EQ(f.txtDecRGB->Text(), dec);
     EXPECT_EQ(f.txtDecR->Text(), red);
@@ -96,14 +98,14 @@ TEST_F(MainFormTest, AGrabbedChipPinsTheColourAndTheView)
     EXPECT_EQ(Platform.Captures, captures);
 }
 
-TEST_F(MainFormTest, AStillPointerOverAChangingScreenKeepsTheLastCapture)
+TEST_F(MainFormTest, AStillPointerOverAChangingScreenShowsTheChange)
 {
     TfrmMain& f = Create();
     Tick();
-    const QString caption = f.Caption();
     Platform.Screen.fill(Qt::yellow);
-    Tick(3);
-    EXPECT_EQ(f.Caption(), caption);
+    Tick();
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - FFFF00"));
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(255, 255, 0));
 }
 
 TEST_F(MainFormTest, TheTimerIsOffWhileATickSamples)
@@ -151,7 +153,7 @@ TEST_F(MainFormTest, AStillTickMendsWhateverElseChangedTheReadout)
     TfrmMain& f = Create();
     Platform.Cursor = {40, 70};
     Tick();
-    const QString caption = f.Caption(), hex = f.txtRGB->Text(), red = f.txtDecR->Text();
+    const QString caption = WrittenCaption(), hex = f.txtRGB->Text(), red = f.txtDecR->Text();
     const TColor live = f.CurrentChip->Color();
     struct Change {
         const char* what;
@@ -278,20 +280,20 @@ TEST_F(MainPaceTest, AtMostOnePaintAFrameHoweverManySamplesAndTheFrameShowsTheLa
     }
     EXPECT_EQ(Platform.Captures, captures + 5);
     EXPECT_EQ(counter.Total(), 0);
-    EXPECT_EQ(f.Caption(), CaptionAt(10, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(10, 10));
     ASSERT_TRUE(f.FrameTimer()->isActive());
     // The frame comes once: with the last sample, one paint of each control that changed.
     Now += std::chrono::milliseconds(7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.FrameTimer()->isActive(); }, 1000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.Caption(), CaptionAt(15, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(15, 10));
     EXPECT_EQ(f.txtDecR->Text(), QString::number(15));
     for (QWidget* w : std::initializer_list<QWidget*>{f.pntMagnify, f.txtRGB, f.txtDecR})
         EXPECT_EQ(counter.Paints[w], 1) << w->metaObject()->className();
     // A sample a whole frame after the last shown one shows at once.
     Platform.Cursor = {40, 10};
     TickAfter(20);
-    EXPECT_EQ(f.Caption(), CaptionAt(40, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(40, 10));
     EXPECT_FALSE(f.FrameTimer()->isActive());
 }
 
@@ -305,14 +307,14 @@ TEST_F(MainPaceTest, TicksTenMillisecondsApartOnASixtyHertzScreenShowEverySecond
         TickAfter(10);
         // The frame would end before the next tick: that tick shows it, with no timer of its own.
         EXPECT_FALSE(f.FrameTimer()->isActive()) << i;
-        EXPECT_EQ(f.Caption(), CaptionAt(i % 2 ? 10 + i - 1 : 10 + i, 10)) << i;
+        EXPECT_EQ(WrittenCaption(), CaptionAt(i % 2 ? 10 + i - 1 : 10 + i, 10)) << i;
     }
     // The pointer stops: the next tick shows what the last one took.
     Platform.Cursor = {30, 10};
     TickAfter(10);
-    EXPECT_EQ(f.Caption(), CaptionAt(16, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(16, 10));
     TickAfter(10);
-    EXPECT_EQ(f.Caption(), CaptionAt(30, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(30, 10));
 }
 
 TEST_F(MainPaceTest, AForcedReadoutInsideAFrameIsNotHeldBack)
@@ -326,7 +328,7 @@ TEST_F(MainPaceTest, AForcedReadoutInsideAFrameIsNotHeldBack)
     // F2: a command forces the readout at once, with the latest sample.
     QTest::keyClick(f.txtColor[0], Qt::Key_F2);
     EXPECT_EQ(f.CurrentChip, f.txtColor[1]);
-    EXPECT_EQ(f.Caption(), CaptionAt(20, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(20, 10));
 }
 
 TEST_F(MainPaceTest, TheLoopRestsAfterAStillSecondAndADeviceMotionWakesItAtOnce)
@@ -350,7 +352,7 @@ TEST_F(MainPaceTest, TheLoopRestsAfterAStillSecondAndADeviceMotionWakesItAtOnce)
     Now += std::chrono::milliseconds(40);
     const std::function<void()> moved = Platform.MotionWatch;
     moved();
-    EXPECT_EQ(f.Caption(), CaptionAt(30, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(30, 10));
     EXPECT_EQ(f.timTintwise->Interval(), 10);
     EXPECT_FALSE(Platform.MotionWatch);
     // The program's own nudge wakes it too.
@@ -358,7 +360,7 @@ TEST_F(MainPaceTest, TheLoopRestsAfterAStillSecondAndADeviceMotionWakesItAtOnce)
     f.txtColor[0]->setFocus();
     QTest::keyClick(f.txtColor[0], Qt::Key_Right);
     EXPECT_EQ(f.timTintwise->Interval(), 10);
-    EXPECT_EQ(f.Caption(), CaptionAt(31, 10));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(31, 10));
 }
 
 TEST_F(MainPaceTest, AWarpWhileRestingIsCaughtByTheSlowPoll)
@@ -368,9 +370,32 @@ TEST_F(MainPaceTest, AWarpWhileRestingIsCaughtByTheSlowPoll)
     // Another program warps the pointer: no device motion, so the next slow tick finds it.
     Platform.Cursor = {50, 20};
     TickAfter(100);
-    EXPECT_EQ(f.Caption(), CaptionAt(50, 20));
+    EXPECT_EQ(WrittenCaption(), CaptionAt(50, 20));
     EXPECT_EQ(f.timTintwise->Interval(), 10);
     EXPECT_FALSE(Platform.MotionWatch);
+}
+
+TEST_F(MainPaceTest, AScreenChangingUnderAStillPointerShowsAtEachTickThenAtTheSlowPollAndTheLoopStillRests)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(100);
+    const TSamplingPace::TTime still = Now;
+    bool rested = false;
+    for (int i = 0; i < 150 && !rested; ++i) {
+        Platform.Screen.fill(QColor(i, 255 - i, 7));
+        TickAfter(20);
+        EXPECT_EQ(f.CurrentChip->Color(), RGB(std::uint8_t(i), std::uint8_t(255 - i), 7)) << i;
+        rested = f.timTintwise->Interval() == 100;
+    }
+    ASSERT_TRUE(rested);
+    EXPECT_LE(Now - still, std::chrono::milliseconds(1100));
+    // Resting, the slow poll shows the next change and the loop keeps resting.
+    Platform.Screen.fill(Qt::yellow);
+    TickAfter(100);
+    EXPECT_EQ(WrittenCaption(), QStringLiteral("Tintwise - FFFF00"));
+    EXPECT_EQ(f.timTintwise->Interval(), 100);
+    EXPECT_TRUE(Platform.MotionWatch);
 }
 
 TEST_F(MainPaceTest, RestingTheHintFollowsTheFocusAndWithoutAMotionWatchTheLoopNeverRests)
@@ -390,6 +415,41 @@ TEST_F(MainPaceTest, RestingTheHintFollowsTheFocusAndWithoutAMotionWatchTheLoopN
     TickAfter(100);
     EXPECT_FALSE(RestByStillTicks());
     EXPECT_EQ(f.timTintwise->Interval(), 10);
+}
+
+TEST_F(MainPaceTest, ABurstOfColoursWritesTheTitleAtMostTenTimesASecondAndEndsOnTheLast)
+{
+    TfrmMain& f = CreatePaced();
+    Platform.Cursor = {10, 10};
+    TickAfter(100);
+    int captions = 0;
+    QObject::connect(&f, &QWidget::windowTitleChanged, &f, [&] { ++captions; });
+    const int titles = Platform.TaskbarTitles;
+    // A second of a moving pointer, a new colour every tick; the caption timer runs when it is due.
+    std::optional<TSamplingPace::TTime> due;
+    for (int i = 1; i <= 100; ++i) {
+        Now += std::chrono::milliseconds(10);
+        if (due && *due <= Now) {
+            due.reset();
+            f.WriteDueCaption();
+        }
+        Platform.Cursor = {10 + i, 10};
+        f.timTintwiseTimer();
+        if (!due && f.CaptionTimer()->isActive())
+            due = Now + std::chrono::milliseconds(f.CaptionTimer()->interval());
+    }
+    EXPECT_GE(captions, 5);
+    EXPECT_LE(captions, 11);
+    EXPECT_EQ(Platform.TaskbarTitles - titles, captions);
+    // The trailing write ends on the colour shown, in the title bar and the task bar alike.
+    ASSERT_TRUE(due);
+    Now = *due;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.CaptionTimer()->isActive(); }, 1000));
+    EXPECT_EQ(f.txtRGB->Text(), HexOf(ScreenColorAt(110, 10)));
+    EXPECT_EQ(f.Caption(), CaptionAt(110, 10));
+    EXPECT_EQ(f.windowTitle(), f.Caption());
+    EXPECT_EQ(Platform.TaskbarTitle, f.Caption());
+    EXPECT_LE(captions, 12);
 }
 
 } // namespace twtest

@@ -207,6 +207,43 @@ TEST_F(MagnifierTest, CursorStandingStillMeansNoCaptureAndNoRepaint)
     EXPECT_GT(Paints, paints);
 }
 
+TEST_F(MagnifierTest, AStillCursorRecapturedTakesANewSampleOnlyWhenThePixelsChanged)
+{
+    Mag->SetMagnification(10);
+    Mag->SetPacedPaint(true);
+    Settle();
+    const auto samples = Mag->Samples();
+    const int paints = Paints;
+    // The same pixels: read, dropped, nothing to show.
+    Mag->pickColor(false, TMagnifier::TPointerRead::Fresh, TMagnifier::TStill::Recapture);
+    Mag->ShowSample();
+    Settle();
+    EXPECT_GT(Platform.Captures, 1);
+    EXPECT_EQ(Mag->Samples(), samples);
+    EXPECT_EQ(Paints, paints);
+    // One pixel of the view changes, away from the sampled one: the view shows it, once shown.
+    Platform.Screen.setPixel(390, 295, qRgb(1, 2, 3));
+    EXPECT_EQ(Mag->pickColor(false, TMagnifier::TPointerRead::Fresh, TMagnifier::TStill::Recapture),
+              FromQRgb(ScreenAt(400, 300)));
+    EXPECT_EQ(Mag->Samples(), samples + 1);
+    Settle();
+    EXPECT_EQ(Paints, paints);
+    Mag->ShowSample();
+    Settle();
+    EXPECT_EQ(Paints, paints + 1);
+    EXPECT_EQ(ViewAt((390 - 386) * 10 + 5, (295 - 291) * 10 + 5), qRgb(1, 2, 3));
+    // The sampled pixel changes: a new colour.
+    Platform.Screen.setPixel(400, 300, qRgb(200, 100, 50));
+    EXPECT_EQ(Mag->pickColor(false, TMagnifier::TPointerRead::Fresh, TMagnifier::TStill::Recapture),
+              RGB(200, 100, 50));
+    EXPECT_EQ(Mag->Samples(), samples + 2);
+    // A screen that cannot be read keeps the last capture and counts no sample.
+    Platform.LiveSampling = false;
+    Mag->pickColor(false, TMagnifier::TPointerRead::Fresh, TMagnifier::TStill::Recapture);
+    EXPECT_EQ(Mag->Samples(), samples + 2);
+    EXPECT_EQ(Mag->CurColor(), RGB(200, 100, 50));
+}
+
 TEST_F(MagnifierTest, PacedCapturesWaitForShowSampleWhichShowsTheLatestAndAFailedCaptureKeepsIt)
 {
     Mag->SetMagnification(10);
