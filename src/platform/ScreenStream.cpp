@@ -45,7 +45,8 @@ constexpr std::array<TLayout, 10> kLayouts{{
 
 const TLayout& LayoutOf(F format)
 {
-    return *std::find_if(kLayouts.begin(), kLayouts.end(), [&](const TLayout& l) { return l.Format == format; });
+    return *std::find_if(kLayouts.begin(), kLayouts.end(),
+                         [&](const TLayout& l) { return l.Format == format; });
 }
 
 const TLayout* LayoutOf(std::uint32_t spa)
@@ -156,7 +157,8 @@ struct TScreenStream::TPw {
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
             SPA_POD_CHOICE_RANGE_Int(8, 2, 16), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
-            SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
+            SPA_PARAM_BUFFERS_dataType,
+            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
         params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
             SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header)))));
@@ -165,8 +167,8 @@ struct TScreenStream::TPw {
             SPA_PARAM_META_size,
             SPA_POD_CHOICE_RANGE_Int(CursorMetaSize(64), int(sizeof(spa_meta_cursor)), CursorMetaSize(512))));
         params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
-            SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_region)))));
+            &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+            SPA_POD_Id(SPA_META_VideoCrop), SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_region)))));
         pw_stream_update_params(pw->Stream, params.data(), std::uint32_t(params.size()));
     }
 
@@ -280,8 +282,8 @@ void TScreenStream::Open(int fd, std::uint32_t node)
     FPw->SyncSeq = pw_core_sync(FPw->Core, PW_ID_CORE, 0);
 
     FPw->Stream = pw_stream_new(FPw->Core, "Tintwise screen",
-                                pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                                                  PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+                                pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                                  "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
     if (FPw->Stream == nullptr)
         return fail("no PipeWire stream");
     pw_stream_add_listener(FPw->Stream, &FPw->StreamListener, &TPw::kStreamEvents, FPw.get());
@@ -356,8 +358,8 @@ bool TScreenStream::TakePicture(const spa_buffer* buffer)
 {
     if (!FFormat || FFormatSize.isEmpty() || buffer->n_datas < 1)
         return false;
-    const auto* header =
-        static_cast<const spa_meta_header*>(spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    const auto* header = static_cast<const spa_meta_header*>(
+        spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
     if (header != nullptr && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED))
         return false;
     const spa_data& d = buffer->datas[0];
@@ -369,8 +371,8 @@ bool TScreenStream::TakePicture(const spa_buffer* buffer)
     const TLayout& layout = LayoutOf(*FFormat);
     const std::int64_t fullWidth = FFormatSize.width(), fullHeight = FFormatSize.height();
     QRect area(0, 0, int(fullWidth), int(fullHeight));
-    const auto* crop =
-        static_cast<const spa_meta_region*>(spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
+    const auto* crop = static_cast<const spa_meta_region*>(
+        spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
     if (crop != nullptr && crop->region.size.width > 0 && crop->region.size.height > 0)
         area &= QRect(crop->region.position.x, crop->region.position.y, int(crop->region.size.width),
                       int(crop->region.size.height));
@@ -402,8 +404,8 @@ bool TScreenStream::TakePicture(const spa_buffer* buffer)
 
 void TScreenStream::TakeCursor(const spa_buffer* buffer)
 {
-    const auto* cursor =
-        static_cast<const spa_meta_cursor*>(spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+    const auto* cursor = static_cast<const spa_meta_cursor*>(
+        spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
     if (cursor == nullptr)
         return;
     // Id 0: the pointer is on another monitor.

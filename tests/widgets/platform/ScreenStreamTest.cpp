@@ -43,7 +43,7 @@ TColor Pattern(int x, int y, int shift = 0)
                      : RGB(std::uint8_t(0xC0 + x), std::uint8_t(0x80 + y + shift), std::uint8_t(0x10 + x));
 }
 
-struct TProducerSpec {
+struct TProducerLayout {
     const char* Order; // one pixel's bytes in memory, as the format is named: "xBGR"
     spa_video_format Format;
     TScreenStream::TPixelFormat Expected;
@@ -84,10 +84,10 @@ constexpr int kCursorMetaSize = int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bi
 // only when something changed.
 class TProducer {
 public:
-    explicit TProducer(const TProducerSpec& spec) : FSpec(spec)
+    explicit TProducer(const TProducerLayout& layout) : FLayout(layout)
     {
-        FBytes = int(std::strlen(spec.Order));
-        FStride = spec.Stride != 0 ? spec.Stride : kWidth * FBytes;
+        FBytes = int(std::strlen(layout.Order));
+        FStride = layout.Stride != 0 ? layout.Stride : kWidth * FBytes;
         FLoop = pw_thread_loop_new("test producer", nullptr);
         FContext = pw_context_new(pw_thread_loop_get_loop(FLoop), nullptr, 0);
         pw_thread_loop_start(FLoop);
@@ -113,10 +113,10 @@ public:
             const auto* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
                 &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
                 SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-                SPA_FORMAT_VIDEO_format, SPA_POD_Id(spec.Format), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size),
-                SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
+                SPA_FORMAT_VIDEO_format, SPA_POD_Id(layout.Format), SPA_FORMAT_VIDEO_size,
+                SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
             const int flags = PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS |
-                              (spec.MemFd ? PW_STREAM_FLAG_ALLOC_BUFFERS : 0);
+                              (layout.MemFd ? PW_STREAM_FLAG_ALLOC_BUFFERS : 0);
             pw_stream_connect(FStream, PW_DIRECTION_OUTPUT, PW_ID_ANY, pw_stream_flags(flags), &format, 1);
         }
         pw_thread_loop_unlock(FLoop);
@@ -152,8 +152,8 @@ public:
         pw_properties* props = pw_properties_new(nullptr, nullptr);
         pw_properties_setf(props, PW_KEY_LINK_OUTPUT_NODE, "%u", pw_stream_get_node_id(FStream));
         pw_properties_setf(props, PW_KEY_LINK_INPUT_NODE, "%u", consumer);
-        FLink = static_cast<pw_proxy*>(
-            pw_core_create_object(FCore, "link-factory", PW_TYPE_INTERFACE_Link, PW_VERSION_LINK, &props->dict, 0));
+        FLink = static_cast<pw_proxy*>(pw_core_create_object(FCore, "link-factory", PW_TYPE_INTERFACE_Link,
+                                                             PW_VERSION_LINK, &props->dict, 0));
         pw_properties_free(props);
         pw_thread_loop_unlock(FLoop);
     }
@@ -182,7 +182,7 @@ public:
                 const TColor c = Pattern(x, y, s.Shift);
                 std::uint8_t* px = mem + y * FStride + x * FBytes;
                 for (int i = 0; i < FBytes; ++i) {
-                    switch (FSpec.Order[i]) {
+                    switch (FLayout.Order[i]) {
                     case 'R': px[i] = RedByte(c); break;
                     case 'G': px[i] = GreenByte(c); break;
                     case 'B': px[i] = BlueByte(c); break;
@@ -207,8 +207,9 @@ public:
         }
         if (auto* r = static_cast<spa_meta_region*>(
                 spa_buffer_find_meta_data(buf, SPA_META_VideoCrop, sizeof(spa_meta_region))))
-            r->region = spa_region{spa_point{s.Crop.x(), s.Crop.y()},
-                                   spa_rectangle{std::uint32_t(s.Crop.width()), std::uint32_t(s.Crop.height())}};
+            r->region =
+                spa_region{spa_point{s.Crop.x(), s.Crop.y()},
+                           spa_rectangle{std::uint32_t(s.Crop.width()), std::uint32_t(s.Crop.height())}};
         pw_thread_loop_lock(FLoop);
         pw_stream_queue_buffer(FStream, b);
         pw_thread_loop_unlock(FLoop);
@@ -241,7 +242,7 @@ private:
             return;
         std::array<std::uint8_t, 1024> buffer{};
         spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer.data(), std::uint32_t(buffer.size()));
-        const int type = self->FSpec.MemFd ? SPA_DATA_MemFd : SPA_DATA_MemPtr;
+        const int type = self->FLayout.MemFd ? SPA_DATA_MemFd : SPA_DATA_MemPtr;
         std::array<const spa_pod*, 4> params{
             static_cast<const spa_pod*>(spa_pod_builder_add_object(
                 &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
@@ -249,14 +250,15 @@ private:
                 SPA_PARAM_BUFFERS_size, SPA_POD_Int(self->FStride * kHeight), SPA_PARAM_BUFFERS_stride,
                 SPA_POD_Int(self->FStride), SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << type))),
             static_cast<const spa_pod*>(spa_pod_builder_add_object(
-                &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
-                SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header))))),
-            static_cast<const spa_pod*>(spa_pod_builder_add_object(
-                &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-                SPA_PARAM_META_size, SPA_POD_Int(kCursorMetaSize))),
+                &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+                SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header))))),
             static_cast<const spa_pod*>(spa_pod_builder_add_object(
                 &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-                SPA_POD_Id(SPA_META_VideoCrop), SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_region))))),
+                SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size, SPA_POD_Int(kCursorMetaSize))),
+            static_cast<const spa_pod*>(
+                spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+                                           SPA_POD_Id(SPA_META_VideoCrop), SPA_PARAM_META_size,
+                                           SPA_POD_Int(int(sizeof(spa_meta_region))))),
         };
         pw_stream_update_params(self->FStream, params.data(), std::uint32_t(params.size()));
     }
@@ -265,7 +267,7 @@ private:
     static void OnAddBuffer(void* data, pw_buffer* b)
     {
         auto* self = static_cast<TProducer*>(data);
-        if (!self->FSpec.MemFd)
+        if (!self->FLayout.MemFd)
             return;
         spa_data& d = b->buffer->datas[0];
         const std::size_t size = std::size_t(self->FStride) * kHeight;
@@ -283,7 +285,7 @@ private:
     static void OnRemoveBuffer(void* data, pw_buffer* b)
     {
         auto* self = static_cast<TProducer*>(data);
-        if (!self->FSpec.MemFd)
+        if (!self->FLayout.MemFd)
             return;
         spa_data& d = b->buffer->datas[0];
         if (d.data != nullptr && d.data != MAP_FAILED)
@@ -294,7 +296,7 @@ private:
         d.fd = -1;
     }
 
-    TProducerSpec FSpec;
+    TProducerLayout FLayout;
     int FBytes = 4;
     int FStride = 0;
     pw_thread_loop* FLoop = nullptr;
@@ -322,7 +324,10 @@ protected:
         Daemon->setStandardOutputFile(dir + QStringLiteral("/pipewire.log"));
         Daemon->start(QStringLiteral("pipewire"), {});
         const bool up = QTest::qWaitFor(
-            [&] { return QFile::exists(dir + QStringLiteral("/pipewire-0")) || Daemon->state() == QProcess::NotRunning; },
+            [&] {
+                return QFile::exists(dir + QStringLiteral("/pipewire-0")) ||
+                       Daemon->state() == QProcess::NotRunning;
+            },
             10000);
         if (!up || !QFile::exists(dir + QStringLiteral("/pipewire-0"))) {
             QFile log(dir + QStringLiteral("/pipewire.log"));
@@ -359,7 +364,8 @@ protected:
         // The daemon drops the first cycles while the new link settles. A pointer-only buffer goes out until
         // one arrives, so a test starts on a running stream that holds no frame yet.
         QSignalSpy moved(stream.get(), &TScreenStream::PointerMoved);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return producer.Send(PointerOnly(kPrimed)) && moved.wait(200); }, kWait))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return producer.Send(PointerOnly(kPrimed)) && moved.wait(200); }, kWait))
             << "no buffer came through";
         EXPECT_FALSE(stream->HasFrame());
         return stream;
@@ -370,9 +376,10 @@ protected:
     static inline QString Failure;
 };
 
-constexpr TProducerSpec kBGRx{"BGRx", SPA_VIDEO_FORMAT_BGRx, TScreenStream::TPixelFormat::BGRx, true};
+constexpr TProducerLayout kBGRx{"BGRx", SPA_VIDEO_FORMAT_BGRx, TScreenStream::TPixelFormat::BGRx, true};
 
-class ScreenStreamFormatTest : public ScreenStreamTest, public ::testing::WithParamInterface<TProducerSpec> {};
+class ScreenStreamFormatTest : public ScreenStreamTest,
+                               public ::testing::WithParamInterface<TProducerLayout> {};
 
 TEST_P(ScreenStreamFormatTest, ReadsEveryPixelOfTheFrameExactly)
 {
@@ -414,16 +421,16 @@ TEST_P(ScreenStreamFormatTest, ReadsEveryPixelOfTheFrameExactly)
 using P = TScreenStream::TPixelFormat;
 INSTANTIATE_TEST_SUITE_P(
     Formats, ScreenStreamFormatTest,
-    ::testing::Values(kBGRx, TProducerSpec{"BGRA", SPA_VIDEO_FORMAT_BGRA, P::BGRA, false},
-                      TProducerSpec{"RGBx", SPA_VIDEO_FORMAT_RGBx, P::RGBx, false, kWidth * 4 + 16},
-                      TProducerSpec{"RGBA", SPA_VIDEO_FORMAT_RGBA, P::RGBA, true},
-                      TProducerSpec{"xRGB", SPA_VIDEO_FORMAT_xRGB, P::xRGB, false},
-                      TProducerSpec{"xBGR", SPA_VIDEO_FORMAT_xBGR, P::xBGR, true, kWidth * 4 + 8},
-                      TProducerSpec{"ARGB", SPA_VIDEO_FORMAT_ARGB, P::ARGB, false},
-                      TProducerSpec{"ABGR", SPA_VIDEO_FORMAT_ABGR, P::ABGR, true},
-                      TProducerSpec{"RGB", SPA_VIDEO_FORMAT_RGB, P::RGB, false, kWidth * 3 + 8},
-                      TProducerSpec{"BGR", SPA_VIDEO_FORMAT_BGR, P::BGR, true}),
-    [](const ::testing::TestParamInfo<TProducerSpec>& info) {
+    ::testing::Values(kBGRx, TProducerLayout{"BGRA", SPA_VIDEO_FORMAT_BGRA, P::BGRA, false},
+                      TProducerLayout{"RGBx", SPA_VIDEO_FORMAT_RGBx, P::RGBx, false, kWidth * 4 + 16},
+                      TProducerLayout{"RGBA", SPA_VIDEO_FORMAT_RGBA, P::RGBA, true},
+                      TProducerLayout{"xRGB", SPA_VIDEO_FORMAT_xRGB, P::xRGB, false},
+                      TProducerLayout{"xBGR", SPA_VIDEO_FORMAT_xBGR, P::xBGR, true, kWidth * 4 + 8},
+                      TProducerLayout{"ARGB", SPA_VIDEO_FORMAT_ARGB, P::ARGB, false},
+                      TProducerLayout{"ABGR", SPA_VIDEO_FORMAT_ABGR, P::ABGR, true},
+                      TProducerLayout{"RGB", SPA_VIDEO_FORMAT_RGB, P::RGB, false, kWidth * 3 + 8},
+                      TProducerLayout{"BGR", SPA_VIDEO_FORMAT_BGR, P::BGR, true}),
+    [](const ::testing::TestParamInfo<TProducerLayout>& info) {
         return std::string(info.param.Order) + (info.param.MemFd ? "_MemFd" : "_MemPtr") +
                (info.param.Stride != 0 ? "_Padded" : "");
     });
