@@ -6,6 +6,7 @@
 
 #include "magnifier/Magnifier.h"
 #include "persistence/AtomicSave.h"
+#include "persistence/CastToken.h"
 #include "persistence/PaletteDocument.h"
 #include "persistence/PaletteFile.h"
 #include "persistence/TintwiseOptions.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+#include <utility>
 #include <cstdio>
 #include <exception>
 
@@ -65,6 +67,11 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
     MessageDialog = [this](const QString& text) {
         QMessageBox::warning(this, QStringLiteral("Tintwise"), text);
     };
+    ShareQuestion = [this](const QString& text) {
+        return QMessageBox::question(this, QStringLiteral("Tintwise: share the screen?"), text,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    };
     FileSystem = std::make_shared<TFileSystem>();
     CreateControls();
     qApp->installEventFilter(this);
@@ -81,6 +88,7 @@ TfrmMain::~TfrmMain()
     FPick.reset();
     if (FSampling.WatchingMotion())
         FPlatform.WatchMotion(nullptr);
+    FPlatform.WatchScreenShare(nullptr);
     qApp->removeEventFilter(this);
     // A field losing the focus while the window comes apart must not refresh a half-destroyed readout.
     for (TEdit* field : findChildren<TEdit*>())
@@ -214,6 +222,11 @@ void TfrmMain::CreateChipsPanel()
     lblCtrlH->SetColor(clBtnFace);
     lblCtrlH->SetFontColor(clNavy);
     lblCtrlH->SetCaption(QStringLiteral("Use Ctrl+G to grab a Color, keys F1, F2.. select color chips"));
+    // Where sharing the screen is what live sampling takes, the line turns it on or off.
+    lblCtrlH->OnClick = [this](QObject*) {
+        if (!ScreenShareHint().isEmpty())
+            ToggleScreenShare();
+    };
 }
 
 void TfrmMain::CreateColorPanel()
@@ -521,6 +534,7 @@ void TfrmMain::FormCreate()
             TogglePanel(image, false);
     UpdateSizeLimits();
     RegisterPickShortcut();
+    OfferScreenShare();
     // 10. The palettes.
     PaletteFile = std::make_unique<TPaletteFile>(PalettesFileName());
     try {
@@ -549,6 +563,8 @@ void TfrmMain::FormClose()
     FClosed = true;
     timTintwise->SetEnabled(false);
     StopResting();
+    // The desktop's sharing indicator goes out with the window.
+    FPlatform.StopScreenShare(false);
     if (FPaletteRecheck)
         FPaletteRecheck->stop();
     if (PaletteFile)
@@ -623,6 +639,12 @@ void TfrmMain::AppMinimize()
 {
     timTintwise->SetEnabled(false);
     StopResting();
+    // Nothing to show while minimised: the cast closes, and the kept token resumes it with no dialog.
+    const TScreenShare share = FPlatform.ScreenShare();
+    FSharePaused = share == TScreenShare::Starting || share == TScreenShare::Waiting ||
+                   share == TScreenShare::Live || share == TScreenShare::OffShared;
+    if (FSharePaused)
+        FPlatform.StopScreenShare(true);
     if (TApplication* app = Application())
         app->SetTitle(QStringLiteral("Tintwise"));
 }
@@ -631,6 +653,8 @@ void TfrmMain::AppRestore()
 {
     StopResting();
     timTintwise->SetEnabled(true);
+    if (std::exchange(FSharePaused, false) && FPlatform.ScreenShare() == TScreenShare::Paused)
+        FPlatform.StartScreenShare(*this);
 }
 
 void TfrmMain::changeEvent(QEvent* e)

@@ -54,6 +54,7 @@ class TFrozenScreen;
 class TPaletteImport;
 struct TClipboardText;
 class TPickMode;
+class TCastToken;
 enum class TCopyFormat;
 enum class TPaletteFormat;
 
@@ -170,6 +171,8 @@ public:
     TColorQuery ColorDialog;
     // A message that needs no answer, such as a save that failed.
     std::function<void(const QString& text)> MessageDialog;
+    // The question before the screen is shared for live sampling; true: share it.
+    std::function<bool(const QString& text)> ShareQuestion;
     // What palettes.xml is saved through; tests make a write or a rename fail.
     std::shared_ptr<const TFileSystem> FileSystem;
 
@@ -235,6 +238,19 @@ public:
     const TSamplingPace& Pace() const { return FSampling.Pace(); }
     QTimer* FrameTimer() const { return FFrameTimer; }
     bool IsOwnWindowActive();
+
+    // ---- live sampling by sharing the screen, where the desktop asks for consent (Ctrl+L) ----
+    // Asks the desktop whether it offers a screen cast; a kept token starts it at once, otherwise the user
+    // is asked once the desktop has said yes, unless they said no before.
+    void OfferScreenShare();
+    // Ctrl+L and a click on the hint line: shares the screen, or stops sharing it.
+    void ToggleScreenShare();
+    // The share's state changed: the hint line, the loop, and the question when one is due.
+    void ScreenShareChanged();
+    // Asks the user in the program's own words; Yes starts the desktop's part.
+    void AskToShareScreen();
+    // The hint line's text while the screen share is not live; empty when it is (or none is needed).
+    QString ScreenShareHint();
 
     // ---- pick from a still image of the screen (Ctrl+P, cmdPick) ----
     TSpeedButton* cmdPick = nullptr;
@@ -480,6 +496,13 @@ private:
     std::unique_ptr<TFrozenScreen> FScreen;
     std::unique_ptr<TPickMode> FPick;
     bool FPickShortcutHeld = false;
+    // The screen-cast token's file and this instance's claim to cast; none where no cast is needed.
+    std::unique_ptr<TCastToken> FCastToken;
+    bool FShareElsewhere = false; // another instance holds the claim
+    bool FShareAsked = false;     // this run asked its question already
+    bool FSharePaused = false;    // paused by a minimise, to resume on restore
+    // The loop waits for the streamed source to wake it: no timer runs.
+    bool FStreamRest = false;
     QString FDataFolder;
     // Nobody is there to read a message box: the session is ending.
     bool FUnattended = false;

@@ -25,6 +25,8 @@ void TfrmMain::FormKeyDown(std::uint16_t& Key, TShiftState Shift)
         PasteColor();
     if ((Shift & ssCtrl) && Key == 'P')
         StartPick();
+    if ((Shift & ssCtrl) && Key == 'L')
+        ToggleScreenShare();
 }
 
 void TfrmMain::RegisterPickShortcut()

@@ -33,7 +33,8 @@ void TfrmMain::timTintwiseTimer()
     if (rhythm.Watch == TSamplingState::TRhythm::TWatch::Drop)
         qCDebug(lcSampling) << "woken by the slow poll: the pointer moved without a device motion";
     FollowRhythm(rhythm);
-    timTintwise->SetEnabled(true);
+    // A streamed source wakes the loop itself when it sends something.
+    timTintwise->SetEnabled(!FStreamRest);
     UpdateHint();
 }
 
@@ -79,7 +80,11 @@ void TfrmMain::FollowRhythm(TSamplingState::TRhythm Rhythm)
     } else if (Rhythm.Watch == TWatch::Drop) {
         FPlatform.WatchMotion(nullptr);
     }
-    timTintwise->SetInterval(int(Rhythm.Interval.count()));
+    FStreamRest = Rhythm.Interval.count() == 0;
+    if (FStreamRest)
+        timTintwise->SetEnabled(false);
+    else
+        timTintwise->SetInterval(int(Rhythm.Interval.count()));
     ShowFrame(Rhythm.Frame);
 }
 
@@ -89,17 +94,20 @@ void TfrmMain::WakeSampling()
 {
     if (!FSampling.Resting())
         return;
+    // A tick now, unless the loop is off (minimised, closed); a loop waiting on a stream is on.
+    const bool on = timTintwise->Enabled() || FStreamRest;
     StopResting();
-    // A tick now, unless the loop is off (minimised, closed).
-    if (timTintwise->Enabled())
+    if (on)
         timTintwiseTimer();
 }
 
 void TfrmMain::FollowPickAndSource()
 {
     // Neither the platform nor the pick mode tells when these change: the loop looks before it reads.
-    const auto source =
-        FPlatform.CanSampleLive() ? TSamplingState::TSource::X11 : TSamplingState::TSource::None;
+    using TSource = TSamplingState::TSource;
+    const auto source = !FPlatform.CanSampleLive() ? TSource::None
+                        : FPlatform.LiveIsStreamed() ? TSource::ScreenCast
+                                                     : TSource::X11;
     if (source != FSampling.Source())
         FSampling.SourceChanged(source);
     const bool picking = FPick->State() == TPickMode::TState::Picking;
@@ -112,7 +120,15 @@ void TfrmMain::FollowPickAndSource()
 void TfrmMain::UpdateHint()
 {
     FollowPickAndSource();
-    if (FSampling.Source() == TSamplingState::TSource::None) {
+    if (const QString share = ScreenShareHint(); !share.isEmpty()) {
+        // Said in navy while it is on its way, in maroon when the user must act for live colours.
+        const TScreenShare state = FPlatform.ScreenShare();
+        const bool waiting = state == TScreenShare::Probing || state == TScreenShare::Starting ||
+                             state == TScreenShare::Waiting || state == TScreenShare::Paused;
+        lblCtrlH->SetColor(waiting ? clBtnFace : clMaroon);
+        lblCtrlH->SetFontColor(waiting ? clNavy : clWhite);
+        lblCtrlH->SetCaption(share);
+    } else if (FSampling.Source() == TSamplingState::TSource::None) {
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
         lblCtrlH->SetCaption(QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));

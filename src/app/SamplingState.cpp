@@ -21,7 +21,8 @@ TSamplingState::TFrame TSamplingState::ScheduleFrame(TTime now, bool fromTick)
     if (!wait)
         return {TFrame::TDo::ShowNow};
     // The next tick comes before the frame would end: it shows the sample then, with no wake-up of its own.
-    if (fromTick && !FPace.Resting() && *wait <= TSamplingPace::TickInterval) {
+    // A streamed source promises no next tick.
+    if (fromTick && !FPace.Resting() && !Streamed() && *wait <= TSamplingPace::TickInterval) {
         FPending = true;
         return {};
     }
@@ -43,6 +44,13 @@ bool TSamplingState::FrameShown(TTime now, std::optional<double> refreshHz)
 TSamplingState::TRhythm TSamplingState::Ticked(TTime now, bool moved)
 {
     TRhythm rhythm;
+    if (Streamed()) {
+        // Each tick answers what the streams sent; the next one waits for them.
+        rhythm.Interval = std::chrono::milliseconds(0);
+        if (!FWatching)
+            rhythm.Watch = TRhythm::TWatch::Arm;
+        return rhythm;
+    }
     rhythm.Interval = FPace.Ticked(now, moved);
     const bool rest = FPace.Resting();
     // The loop rests only once a watch is armed that will wake it.
@@ -61,7 +69,7 @@ TSamplingState::TRhythm TSamplingState::MotionWatchArmed(TTime now)
 {
     FWatching = true;
     TRhythm rhythm;
-    rhythm.Interval = TSamplingPace::SlowPoll;
+    rhythm.Interval = Streamed() ? std::chrono::milliseconds(0) : TSamplingPace::SlowPoll;
     // A frame left for the next tick is not left for the slow poll.
     if (FPending)
         rhythm.Frame = ScheduleFrame(now, false);

@@ -17,8 +17,9 @@ public:
     using TSpan = TSamplingPace::TSpan;
 
     // Where live samples come from. None: the desktop lets nothing read the screen at will (only a pick's
-    // still image can be read). A desktop's screen-cast streams will be a source beside X11.
-    enum class TSource { None, X11 };
+    // still image can be read). ScreenCast: a desktop's streams, which send a picture or a pointer move
+    // when there is one; the loop then runs on what they send and keeps no timer of its own.
+    enum class TSource { None, X11, ScreenCast };
 
     // What to do about the frame that is to show the latest sample.
     struct TFrame {
@@ -34,7 +35,8 @@ public:
         // (MotionWatchArmed or MotionWatchRefused), which gives the rhythm to follow instead.
         enum class TWatch { Keep, Arm, Drop };
         TWatch Watch = TWatch::Keep;
-        std::chrono::milliseconds Interval = TSamplingPace::TickInterval; // until the next tick
+        // Until the next tick; zero: no tick until the watch wakes the loop (a streamed source).
+        std::chrono::milliseconds Interval = TSamplingPace::TickInterval;
         TFrame Frame;
         bool operator==(const TRhythm&) const = default;
     };
@@ -86,7 +88,9 @@ public:
     // Whether a tick reads a still pointer's pixels again: another program may change what lies under it,
     // so the ticks of the first still second and then the slow poll look again. A pick's still image
     // does not change.
-    bool RecapturesStill() const { return FSource == TSource::X11 && !FPicking; }
+    bool RecapturesStill() const { return FSource != TSource::None && !FPicking; }
+    // Live samples arrive as the source sends them, with no timer between.
+    bool Streamed() const { return FSource == TSource::ScreenCast && !FPicking; }
 
 private:
     TFrame ScheduleFrame(TTime now, bool fromTick);

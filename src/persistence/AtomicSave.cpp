@@ -56,7 +56,9 @@ QByteArray FolderOf(const QByteArray& path)
 
 } // namespace
 
-void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const TFileSystem& fs)
+namespace {
+
+void Save(const QString& fileName, const QByteArray& bytes, const TFileSystem& fs, bool secret)
 {
     QByteArray target = QFile::encodeName(fileName);
     if (target.isEmpty())
@@ -92,7 +94,7 @@ void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const 
     for (int attempt = 0; temp.Fd < 0; ++attempt) {
         temp.Name = TemporaryFileName(folder + '/' + base, ::getpid(),
                                       QByteArray::number(QRandomGenerator::global()->generate64(), 36));
-        temp.Fd = ::open(temp.Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temp.Fd = ::open(temp.Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, secret ? 0600 : 0666);
         if (temp.Fd < 0) {
             const int error = errno;
             temp.Name.clear();
@@ -108,7 +110,7 @@ void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const 
                 // Kept as the current user's file.
             }
         }
-        ::fchmod(temp.Fd, st.st_mode & 07777);
+        ::fchmod(temp.Fd, secret ? 0600 : st.st_mode & 07777);
     }
 
     if (!fs.Write(temp.Fd, bytes.constData(), static_cast<std::size_t>(bytes.size())))
@@ -129,6 +131,18 @@ void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const 
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+} // namespace
+
+void SaveFileAtomically(const QString& fileName, const QByteArray& bytes, const TFileSystem& fs)
+{
+    Save(fileName, bytes, fs, false);
+}
+
+void SavePrivateFileAtomically(const QString& fileName, const QByteArray& bytes, const TFileSystem& fs)
+{
+    Save(fileName, bytes, fs, true);
 }
 
 QByteArray TemporaryFileName(const QByteArray& fileName, qint64 pid, const QByteArray& tag)

@@ -15,6 +15,10 @@ namespace tw {
 // file behind.
 void SaveFileAtomically(const QString& fileName, const QByteArray& bytes,
                         const TFileSystem& fs = TFileSystem());
+// The same for a file only its owner may read (a secret): the new file has mode 0600 from the moment it
+// exists, whatever the old one had.
+void SavePrivateFileAtomically(const QString& fileName, const QByteArray& bytes,
+                               const TFileSystem& fs = TFileSystem());
 
 // The temporary file's name for a save of `fileName` by process `pid`: ".<name>.tintwise-save-<pid>-<tag>"
 // beside the file, so that one left by a process that died is known for what it is.

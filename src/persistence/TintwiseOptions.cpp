@@ -10,6 +10,8 @@ const QString Copy = QStringLiteral("Copy");
 const QString Format = QStringLiteral("Format");
 const QString Palettes = QStringLiteral("Palettes");
 const QString Recovered = QStringLiteral("Recovered");
+const QString ScreenShare = QStringLiteral("ScreenShare");
+const QString Declined = QStringLiteral("Declined");
 
 QString PanelSection(int n) { return QStringLiteral("Panel%1").arg(n); }
 
@@ -31,6 +33,7 @@ TTintwiseOptions::TTintwiseOptions(const QString& fileName, const TFileSystem& f
     PickShortcut =
         IniFile->ReadString(QStringLiteral("PickShortcut"), QStringLiteral("Key"), PickShortcut).trimmed();
     RecoveredPalettes = IniFile->ReadString(Palettes, Recovered, QString());
+    ShareDeclined = IniFile->ReadBool(ScreenShare, Declined, false);
 }
 
 bool TTintwiseOptions::Save(QString* why) noexcept
@@ -51,6 +54,10 @@ bool TTintwiseOptions::Save(QString* why) noexcept
             IniFile->DeleteKey(Palettes, Recovered);
         else
             IniFile->WriteString(Palettes, Recovered, RecoveredPalettes);
+        if (ShareDeclined)
+            IniFile->WriteBool(ScreenShare, Declined, true);
+        else
+            IniFile->DeleteKey(ScreenShare, Declined);
         IniFile->UpdateFile();
         return true;
     } catch (const std::exception& e) {

@@ -38,6 +38,9 @@ public:
     // [Palettes] Recovered: the name of the copy beside palettes.xml that holds the palettes an unattended
     // close could not save there, until the user has been told; the key is gone while empty.
     QString RecoveredPalettes;
+    // [ScreenShare] Declined: the user said no to sharing the screen for live sampling, so a start does
+    // not ask again (Ctrl+L does); the key is gone while false.
+    bool ShareDeclined = false;
 
 private:
     std::unique_ptr<TMemIniFile> IniFile;

@@ -29,6 +29,29 @@ struct TClipboardText {
     QString Text;
 };
 
+// Where a screen cast keeps the desktop's restore token between runs (it lets the next start share the
+// screen without asking the user again).
+struct TCastTokenStore {
+    std::function<QString()> Load;
+    std::function<void(const QString&)> Save; // an empty token drops the one kept
+};
+
+// Live sampling that the desktop lends only when the user agrees: a Wayland desktop's screen cast.
+enum class TScreenShare {
+    None,      // not needed (an X11 session) or not offered by this desktop
+    Probing,   // asking the desktop what it offers
+    Unasked,   // offered; the user has not agreed yet
+    Starting,  // asked for; the desktop may be showing its dialog
+    Waiting,   // shared; the desktop's first picture has not come yet
+    Live,      // the pointer is over a shared monitor
+    OffShared, // the pointer is over a monitor that is not shared
+    Declined,  // the user said no in the desktop's dialog
+    Refused,   // the desktop refused or did not answer
+    Ended,     // the desktop ended it, or the user did from the desktop's indicator
+    Stopped,   // the user stopped it from the window
+    Paused,    // while the window is minimised; resumes without a dialog
+};
+
 class TPlatform : public TPointer {
 public:
     // A colour's text is short: more is not read, and an owner that takes longer is not waited for.
@@ -50,6 +73,24 @@ public:
     virtual bool CanSampleLive() { return true; }
     // Why not, for the log; empty while it can.
     virtual QString NoLiveSamplingReason() { return {}; }
+    // ---- the screen cast, where the desktop lends live sampling only on request ----
+    // Starts asking the desktop whether it offers a screen cast that says where the pointer is. Nothing
+    // where live sampling needs no consent.
+    virtual void OfferScreenShare(TCastTokenStore tokens) { (void)tokens; }
+    virtual TScreenShare ScreenShare() { return TScreenShare::None; }
+    // Why it is not live, for the log and the hint line; empty while it is.
+    virtual QString ScreenShareReason() { return {}; }
+    // Asks the desktop to share the screen (its dialog comes up unless a kept token restores the choice),
+    // on behalf of `window`.
+    virtual void StartScreenShare(QWidget& window) { (void)window; }
+    // Ends the share, for good (Stopped) or until StartScreenShare (Paused).
+    virtual void StopScreenShare(bool pause) { (void)pause; }
+    // Runs `changed` on the event loop whenever ScreenShare() may have changed; empty stops it.
+    virtual void WatchScreenShare(std::function<void()> changed) { (void)changed; }
+    // Whether live samples arrive as the desktop sends them (a screen cast) rather than at the reader's
+    // pace: the reader then needs no timer, and WatchMotion also wakes it for a new picture.
+    virtual bool LiveIsStreamed() { return false; }
+
     // One still image of every screen, for a pick. `done` runs once, on the event loop or before this
     // returns; not at all after CancelDesktopShot.
     virtual void TakeDesktopShot(std::function<void(const TDesktopShot&)> done)

@@ -1,6 +1,7 @@
 #include "platform/X11Platform.h"
 
 #include "platform/DesktopPortal.h"
+#include "platform/ScreenCast.h"
 #include "toolkit/Log.h"
 
 #include <QAbstractEventDispatcher>
@@ -133,6 +134,7 @@ TX11Platform::~TX11Platform()
         FPortal->Cancel();
     if (FShortcutPortal)
         FShortcutPortal->Unbind();
+    delete FCast.data();
     QObject::disconnect(FIdleFlush);
     DestroyBarriers();
     xcb_disconnect(FConnection);
@@ -201,6 +203,8 @@ void TX11Platform::DrainEvents(bool queuedOnly)
 
 QPoint TX11Platform::CursorPos()
 {
+    if (CastLive())
+        return CastPointer();
     DropPolledQuery();
     TReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(FConnection, xcb_query_pointer(FConnection, FRoot), nullptr));
@@ -209,6 +213,8 @@ QPoint TX11Platform::CursorPos()
 
 QPoint TX11Platform::PolledCursorPos()
 {
+    if (CastLive())
+        return CastPointer();
     // Events read from the socket while waiting for an answer wait in xcb's queue, where the socket's
     // notifier cannot see them: the tick looks.
     if (FEventNotifier)
@@ -258,7 +264,7 @@ QPoint TX11Platform::Confined(QPoint at)
 void TX11Platform::SetCursorPos(QPoint p)
 {
     // A warp under Xwayland moves X's idea of the pointer, not the pointer the user sees.
-    if (!CanSampleLive())
+    if (!XLive())
         return;
     if (!FClip.isEmpty()) {
         p.setX(std::clamp(p.x(), FClip.left(), FClip.right()));
@@ -272,7 +278,7 @@ void TX11Platform::SetCursorPos(QPoint p)
 
 void TX11Platform::ClipCursor(const QRect& screenRect)
 {
-    if (!CanSampleLive())
+    if (!XLive())
         return;
     DestroyBarriers();
     DrainEvents();
@@ -336,7 +342,9 @@ void TX11Platform::DestroyBarriers()
 
 bool TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
 {
-    if (!CanSampleLive())
+    if (CastLive())
+        return CaptureCast(rect, into);
+    if (!XLive())
         return false;
     if (into.size() != rect.size() || into.format() != QImage::Format_RGB32)
         into = QImage(rect.size(), QImage::Format_RGB32);
@@ -411,7 +419,9 @@ bool TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
 
 void TX11Platform::TakeDesktopShot(std::function<void(const TDesktopShot&)> done)
 {
-    if (CanSampleLive()) {
+    if (CastShot(done))
+        return;
+    if (XLive()) {
         DrainEvents();
         TDesktopShot shot;
         shot.Desktop = QRect(0, 0, FRootWidth, FRootHeight);
@@ -674,7 +684,7 @@ bool TX11Platform::SetGlobalShortcut(const QKeySequence& key, std::function<void
         return true;
     // On a Wayland desktop X sees keys only while a Tintwise window has the focus: the desktop's portal
     // is asked instead, and it may ask the user before it answers.
-    if (!CanSampleLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
+    if (!XLive() && !FNoLive.startsWith(QStringLiteral("the X server"))) {
         if (!FShortcutPortal)
             FShortcutPortal =
                 new TPortalShortcut(QDBusConnection::sessionBus(), QCoreApplication::instance());
@@ -716,6 +726,11 @@ void TX11Platform::ListenForEvents()
 
 bool TX11Platform::WatchMotion(std::function<void()> moved)
 {
+    if (CastLive()) {
+        // The cast's next picture or pointer move wakes the reader (X11ScreenShare.cpp).
+        FMotion = std::move(moved);
+        return true;
+    }
     if (FXInputOpcode == 0)
         return false;
     const bool watch = bool(moved);

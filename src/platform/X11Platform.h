@@ -23,6 +23,7 @@ namespace tw {
 
 class TDesktopPortal;
 class TPortalShortcut;
+class TScreenCast;
 
 class TX11Platform : public TPlatform {
 public:
@@ -53,11 +54,19 @@ public:
     bool CaptureScreen(const QRect& rect, QImage& into) override;
     // Not under a Wayland session (WAYLAND_DISPLAY or XDG_SESSION_TYPE=wayland), where X shows only
     // Xwayland's own windows and GetImage of the root fails, nor after a refused capture.
-    bool CanSampleLive() override { return FNoLive.isEmpty(); }
+    bool CanSampleLive() override { return FNoLive.isEmpty() || CastLive(); }
     QString NoLiveSamplingReason() override { return FNoLive; }
     // With live sampling, a copy of the whole root window; otherwise the desktop portal's screenshot.
     void TakeDesktopShot(std::function<void(const TDesktopShot&)> done) override;
     void CancelDesktopShot() override;
+    // Under a Wayland session, live sampling through the desktop's screen cast (X11ScreenShare.cpp).
+    void OfferScreenShare(TCastTokenStore tokens) override;
+    TScreenShare ScreenShare() override;
+    QString ScreenShareReason() override;
+    void StartScreenShare(QWidget& window) override;
+    void StopScreenShare(bool pause) override;
+    void WatchScreenShare(std::function<void()> changed) override;
+    bool LiveIsStreamed() override { return CastLive(); }
     // A key grab on the root window (with and without Caps Lock and Num Lock). Refused when another
     // program grabs the key already, and under a Wayland session, where X sees keys only while one of
     // its own windows has the focus.
@@ -94,6 +103,15 @@ public:
 
 private:
     TX11Platform(xcb_connection_t* connection, int screenNumber);
+    // The X server's own screen can be read (no Wayland session in front of it).
+    bool XLive() const { return FNoLive.isEmpty(); }
+    // Live samples come from the screen cast: X cannot read the screen, the cast has a picture.
+    bool CastLive() const;
+    // The pointer in the cast's plane, the last place it was seen on a shared monitor.
+    QPoint CastPointer();
+    bool CaptureCast(const QRect& rect, QImage& into);
+    // A pick's still image from the cast's last pictures; false where there is no cast.
+    bool CastShot(const std::function<void(const TDesktopShot&)>& done);
     // Ends live sampling for good, and says why once.
     void StopLiveSampling(const QString& reason);
     // Handles the events that have arrived; `queuedOnly`: those xcb has read already, no system call.
@@ -184,6 +202,10 @@ private:
     // Owned by the application object: it lives on the session bus, which goes with the application.
     QPointer<TDesktopPortal> FPortal;
     QPointer<TPortalShortcut> FShortcutPortal; // the global shortcut on a Wayland desktop
+    // Owned by the application object too, for the same reason.
+    QPointer<TScreenCast> FCast;
+    std::function<void()> FCastChanged; // WatchScreenShare's
+    QPoint FCastPointer;
 };
 
 } // namespace tw

@@ -1,5 +1,6 @@
 #include "toolkit/Label.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -68,6 +69,14 @@ void TLabel::paintEvent(QPaintEvent*)
     p.setPen(ToQColor(FFontColor));
     p.setFont(font());
     p.drawText(TextRect(), int(FAlignment), FCaption);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (OnClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        OnClick(this);
+    else
+        QWidget::mouseReleaseEvent(e);
 }
 
 } // namespace tw

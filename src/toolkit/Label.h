@@ -1,6 +1,7 @@
 #pragma once
 // A line of text, opaque (its Color is its background) or transparent. Setters ignore unchanged values.
 #include "toolkit/Color.h"
+#include "toolkit/Events.h"
 
 #include <QWidget>
 
@@ -24,9 +25,12 @@ public:
     // Where the caption is laid out: the label's rectangle, moved down just enough that a label standing
     // partly above its parent's top edge still shows its letters whole.
     QRect TextRect() const;
+    // A left click on the label; fired only when assigned.
+    TNotifyEvent OnClick;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QString FCaption;
