@@ -82,12 +82,21 @@ public:
     // The monitors' rectangles in the plane (those whose first picture came).
     std::vector<QRect> MonitorRects() const;
     int Streams() const { return int(FMonitors.size()); }
+    // Monitor `index`'s stream, once its remote is open.
+    const TScreenStream* Stream(int index) const
+    {
+        return index >= 0 && index < Streams() ? FMonitors[std::size_t(index)].Stream.get() : nullptr;
+    }
 
 signals:
     // The state changed.
     void StateChanged();
     // A new picture, or the pointer moved.
     void Changed();
+
+private slots:
+    // The portal that opened the session closed it (the desktop's indicator, the user's revocation).
+    void OnSessionClosed();
 
 private:
     struct TMonitor {
@@ -105,7 +114,6 @@ private:
     void StartCast();
     void OpenStreams(const QVariant& streams);
     void OpenRemote(std::size_t index);
-    void OnSessionClosed();
     void OnStreamEnded(const QString& why);
     void OnPointerMoved(TScreenStream* stream);
     // Fails the start: the session is closed; a refused restore token is dropped.

@@ -4,6 +4,7 @@
 // program that answers in the portal's place, a request that times out, and the portal's name changing hands.
 #include "platform/DesktopPortal.h"
 #include "platform/PortalRequest.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -28,6 +29,7 @@
 #include <vector>
 
 using namespace tw;
+using namespace tw::test;
 
 // A shortcut as GlobalShortcuts passes it, (sa{sv}).
 struct TShortcut {
@@ -233,7 +235,7 @@ private:
 
 class DesktopPortalTest : public ::testing::Test {
 protected:
-    QProcess Daemon;
+    TPrivateBus Bus;
     QTemporaryDir Dir;
     QString Address;
     std::unique_ptr<FakePortal> Portal;
@@ -242,22 +244,8 @@ protected:
 
     void SetUp() override
     {
-        // No service directories: nothing on this bus is started on demand (not the machine's own portal).
-        QFile config(Dir.filePath(QStringLiteral("bus.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(
-            "<busconfig><type>session</type><listen>unix:dir=" + Dir.path().toUtf8() +
-            "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
-            "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-            "</busconfig>\n");
-        config.close();
-        Daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(Daemon.waitForStarted()) << "dbus-daemon did not start";
-        ASSERT_TRUE(Daemon.waitForReadyRead(10000));
-        Address = QString::fromLatin1(Daemon.readLine()).trimmed();
-        ASSERT_FALSE(Address.isEmpty());
+        Address = Bus.Start();
+        ASSERT_FALSE(Address.isEmpty()) << Bus.Failure().toStdString();
         QDBusConnection portalBus = QDBusConnection::connectToBus(Address, QStringLiteral("portal"));
         ASSERT_TRUE(portalBus.isConnected());
         Portal = std::make_unique<FakePortal>(portalBus);
@@ -273,8 +261,6 @@ protected:
         Client.reset();
         for (const char* name : {"client", "portal", "impostor"})
             QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
-        Daemon.terminate();
-        Daemon.waitForFinished();
     }
 
     // Serves the portal: the well-known name and the object, as xdg-desktop-portal does. Another program
