@@ -564,7 +564,8 @@ void TfrmMain::FormClose()
     timTintwise->SetEnabled(false);
     StopResting();
     // The desktop's sharing indicator goes out with the window.
-    FPlatform.StopScreenShare(false);
+    if (ShareRunning(FPlatform.ScreenShare()))
+        FPlatform.StopScreenShare(false);
     if (FPaletteRecheck)
         FPaletteRecheck->stop();
     if (PaletteFile)
@@ -640,9 +641,7 @@ void TfrmMain::AppMinimize()
     timTintwise->SetEnabled(false);
     StopResting();
     // Nothing to show while minimised: the cast closes, and the kept token resumes it with no dialog.
-    const TScreenShare share = FPlatform.ScreenShare();
-    FSharePaused = share == TScreenShare::Starting || share == TScreenShare::Waiting ||
-                   share == TScreenShare::Live || share == TScreenShare::OffShared;
+    FSharePaused = ShareRunning(FPlatform.ScreenShare());
     if (FSharePaused)
         FPlatform.StopScreenShare(true);
     if (TApplication* app = Application())

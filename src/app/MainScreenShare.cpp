@@ -24,12 +24,6 @@ const QString kShareQuestion = QStringLiteral(
     "Share the screen with Tintwise now? Ctrl+L, or a click on the line under the chips, turns sharing "
     "on or off at any time.");
 
-bool Running(TScreenShare share)
-{
-    return share == TScreenShare::Starting || share == TScreenShare::Waiting || share == TScreenShare::Live ||
-           share == TScreenShare::OffShared;
-}
-
 } // namespace
 
 void TfrmMain::OfferScreenShare()
@@ -75,7 +69,7 @@ void TfrmMain::ScreenShareChanged()
 
 void TfrmMain::AskToShareScreen()
 {
-    if (FClosed || Running(FPlatform.ScreenShare()))
+    if (FClosed || ShareRunning(FPlatform.ScreenShare()))
         return;
     const bool yes = ShareQuestion ? ShareQuestion(kShareQuestion) : false;
     Options->ShareDeclined = !yes;
@@ -89,7 +83,7 @@ void TfrmMain::ToggleScreenShare()
     const TScreenShare share = FPlatform.ScreenShare();
     if (share == TScreenShare::None || share == TScreenShare::Probing || FShareElsewhere)
         return;
-    if (Running(share)) {
+    if (ShareRunning(share)) {
         FPlatform.StopScreenShare(false);
         return;
     }

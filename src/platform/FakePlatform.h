@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tw {
@@ -50,6 +51,20 @@ public:
     std::function<void()> MotionWatch;
     int ShotRequests = 0;
     int ShotCancels = 0;
+    // A desktop that lends live sampling only on request: the share's state as the test sets it, the
+    // token store the program offered, what it asked, and whether live samples come streamed.
+    TScreenShare Share = TScreenShare::None;
+    std::optional<TCastTokenStore> ShareTokens;
+    QStringList ShareCalls; // "start", "stop", "pause"
+    std::function<void()> ShareWatch;
+    bool Streamed = false;
+    // Sets the share's state and tells the program, as the desktop's answer would.
+    void SetShare(TScreenShare share)
+    {
+        Share = share;
+        if (ShareWatch)
+            ShareWatch();
+    }
 
     QPoint CursorPos() override;
     QPoint PolledCursorPos() override
@@ -73,6 +88,12 @@ public:
         MotionWatch = CanWatchMotion ? std::move(moved) : nullptr;
         return CanWatchMotion;
     }
+    void OfferScreenShare(TCastTokenStore tokens) override { ShareTokens = std::move(tokens); }
+    TScreenShare ScreenShare() override { return Share; }
+    void StartScreenShare(QWidget&) override { ShareCalls << QStringLiteral("start"); }
+    void StopScreenShare(bool pause) override { ShareCalls << (pause ? QStringLiteral("pause") : QStringLiteral("stop")); }
+    void WatchScreenShare(std::function<void()> changed) override { ShareWatch = std::move(changed); }
+    bool LiveIsStreamed() override { return Streamed && LiveSampling; }
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
     void SetClipboardText(const QString& text) override { Clipboard = text; }

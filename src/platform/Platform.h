@@ -52,6 +52,13 @@ enum class TScreenShare {
     Paused,    // while the window is minimised; resumes without a dialog
 };
 
+// Asked for or under way: the desktop's indicator is (or is about to be) lit.
+inline bool ShareRunning(TScreenShare share)
+{
+    return share == TScreenShare::Starting || share == TScreenShare::Waiting || share == TScreenShare::Live ||
+           share == TScreenShare::OffShared;
+}
+
 class TPlatform : public TPointer {
 public:
     // A colour's text is short: more is not read, and an owner that takes longer is not waited for.

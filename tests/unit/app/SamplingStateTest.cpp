@@ -67,6 +67,7 @@ std::string Apply(TSamplingState& s, const TStep& step)
 struct TCase {
     const char* Name;
     std::vector<TStep> Steps;
+    TSamplingState::TSource Source = TSamplingState::TSource::X11;
 };
 
 TEST(SamplingState, EventsInTheOrderTheyMeetAndWhatTheWindowIsTold)
@@ -142,9 +143,17 @@ TEST(SamplingState, EventsInTheOrderTheyMeetAndWhatTheWindowIsTold)
           {Armed, 1000ms, "100ms resting"},
           {Shown, 1093ms, "unforced"},
           {TickHasSample, 1100ms, "timer 9666us"}}},
+        {"a streamed source: every tick waits for the streams with no timer, and leaves no frame to a tick",
+         {{TickMoved, 0us, "arm 0ms"},
+          {Armed, 0us, "0ms resting"},
+          {Shown, 3ms, "unforced"},
+          {TickHasSample, 10ms, "timer 9666us"},
+          {Woken, 12ms, "drop 10ms"},
+          {Tick, 12ms, "arm 0ms"}},
+         TSamplingState::TSource::ScreenCast},
     };
     for (const TCase& c : cases) {
-        TSamplingState state;
+        TSamplingState state(c.Source);
         std::string told, expected;
         for (const TStep& step : c.Steps) {
             told += Apply(state, step) + " | ";
