@@ -24,6 +24,26 @@ const QString kShareQuestion = QStringLiteral(
     "Share the screen with Tintwise now? Ctrl+L, or a click on the line under the chips, turns sharing "
     "on or off at any time.");
 
+// For the log, which a bug report carries.
+const char* ShareName(TScreenShare share)
+{
+    switch (share) {
+    case TScreenShare::None: return "none";
+    case TScreenShare::Probing: return "probing";
+    case TScreenShare::Unasked: return "unasked";
+    case TScreenShare::Starting: return "starting";
+    case TScreenShare::Waiting: return "waiting";
+    case TScreenShare::Live: return "live";
+    case TScreenShare::OffShared: return "pointer off the shared monitors";
+    case TScreenShare::Declined: return "declined";
+    case TScreenShare::Refused: return "refused";
+    case TScreenShare::Ended: return "ended";
+    case TScreenShare::Stopped: return "stopped";
+    case TScreenShare::Paused: return "paused";
+    }
+    return "?";
+}
+
 } // namespace
 
 void TfrmMain::OfferScreenShare()
@@ -45,7 +65,7 @@ void TfrmMain::OfferScreenShare()
 void TfrmMain::ScreenShareChanged()
 {
     const TScreenShare share = FPlatform.ScreenShare();
-    qCInfo(lcSampling).noquote() << "screen share:" << int(share) << FPlatform.ScreenShareReason();
+    qCInfo(lcSampling).noquote() << "screen share:" << ShareName(share) << FPlatform.ScreenShareReason();
     if (share == TScreenShare::Unasked && !FShareAsked && !FClosed) {
         FShareAsked = true;
         if (!FCastToken->Claim()) {

@@ -271,12 +271,21 @@ void TScreenCast::OpenRemote(std::size_t index)
             });
 }
 
+bool TScreenCast::PointerOn(const TMonitor& m)
+{
+    // Near a seam the pointer's image overlaps both monitors, and both may report it; the one whose
+    // picture holds the hot spot has it.
+    return m.Stream && m.Stream->Pointer() &&
+           (!m.Stream->HasFrame() || QRect(QPoint(), m.Stream->FrameSize()).contains(*m.Stream->Pointer()));
+}
+
 void TScreenCast::OnPointerMoved(TScreenStream* stream)
 {
     for (std::size_t i = 0; i < FMonitors.size(); ++i) {
         if (FMonitors[i].Stream.get() != stream)
             continue;
-        if (stream->Pointer()) {
+        qCDebug(lcPlatform) << "pointer on monitor" << i << stream->Pointer().value_or(QPoint(-1, -1));
+        if (PointerOn(FMonitors[i])) {
             FPointerMonitor = int(i);
             FOffShared = false;
         } else if (FPointerMonitor == int(i)) {
@@ -378,7 +387,7 @@ const TScreenCast::TMonitor* TScreenCast::PointerMonitor() const
     if (FPointerMonitor < 0 || FPointerMonitor >= int(FMonitors.size()))
         return nullptr;
     const TMonitor& m = FMonitors[std::size_t(FPointerMonitor)];
-    return m.Stream && m.Stream->Pointer() ? &m : nullptr;
+    return PointerOn(m) ? &m : nullptr;
 }
 
 const TScreenCast::TMonitor* TScreenCast::MonitorAt(QPoint p) const

@@ -122,6 +122,7 @@ private:
     void CloseSession();
     void Layout();
     const TMonitor* PointerMonitor() const;
+    static bool PointerOn(const TMonitor& m);
     const TMonitor* MonitorAt(QPoint p) const;
 
     QDBusConnection FBus;

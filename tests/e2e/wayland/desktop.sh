@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Runs a command inside a private headless Wayland desktop: sway with Xwayland, a background of one colour,
-# a session bus, PipeWire and the desktop portals (wlroots and GTK back ends).
+# Runs a command inside a private headless Wayland desktop, with Xwayland, a session bus, PipeWire and the
+# desktop portals:
 #
-#   desktop.sh BACKGROUND COMMAND [ARGS...]     (as root)
+#   desktop.sh BACKGROUND COMMAND [ARGS...]     (as root) sway, a background of one colour ("#RRGGBB"),
+#                                               the wlroots and GTK portal back ends
+#   desktop.sh gnome COMMAND [ARGS...]          (as root) mutter with two 1280 x 800 monitors side by side,
+#                                               WirePlumber, the GNOME portal back end and the
+#                                               accessibility bus that answers its dialogs
 #
 # The desktop lives in its own mount, network and PID namespaces with its own /tmp: Xwayland takes the
 # lowest free display and sway always names its socket wayland-1, and other X servers on this machine
 # must not meet either. Everything runs as the user tintwise-e2e (sway refuses root). When the command
 # ends, the namespace's first process ends and the kernel ends every process left in it.
 #
-# The command sees WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR. When the
-# compositor cannot start at all it still runs, with TINTWISE_DESKTOP_UNAVAILABLE saying why.
+# The command sees WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR (and XAUTHORITY
+# under mutter). Under sway, when the compositor cannot start at all it still runs, with
+# TINTWISE_DESKTOP_UNAVAILABLE saying why; under mutter that fails the run, with the logs.
 # Exit status: the command's.
 set -uo pipefail
 user=tintwise-e2e
@@ -80,15 +85,82 @@ export TINTWISE_DESKTOP_BACKGROUND=$background
 shift
 
 export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/run XDG_CONFIG_HOME=/tmp/home/.config
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+show_logs() {
+    for f in "$logs"/*.log; do
+        echo "---- $f (last lines)"
+        tail -n 25 "$f"
+    done
+}
+has_name() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
+}
+fail() {
+    echo "desktop.sh: $1" >&2
+    show_logs
+    exit 1
+}
+logs=/tmp/logs
+# The caller's folder, where the user may enter it; else the private /tmp.
+start_dir=$PWD
+
+if [ "$background" = gnome ]; then
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
+    unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    cd "$HOME" || exit 1
+    # The portal and the accessibility bus are started by the session bus when first asked for.
+    dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --nopidfile --nosyslog \
+        </dev/null >"$logs/dbus.log" 2>&1 &
+    pids+=($!)
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+    wait_for 100 test -S "$XDG_RUNTIME_DIR/bus" || fail "the session bus did not start"
+    pipewire </dev/null >"$logs/pipewire.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+    wireplumber </dev/null >"$logs/wireplumber.log" 2>&1 &
+    pids+=($!)
+    mutter --headless --wayland --virtual-monitor 1280x800 --virtual-monitor 1280x800 \
+        </dev/null >"$logs/mutter.log" 2>&1 &
+    pids+=($!)
+    wait_for 200 test -S "$XDG_RUNTIME_DIR/wayland-0" || fail "mutter did not start"
+    wait_for 100 test -S /tmp/.X11-unix/X0 || fail "mutter made no Xwayland socket"
+    wait_for 100 has_name org.gnome.Mutter.ScreenCast || fail "mutter offers no screen cast"
+    export WAYLAND_DISPLAY=wayland-0 DISPLAY=:0
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
+    export XAUTHORITY
+    wait_for 100 xdpyinfo || fail "Xwayland does not answer"
+    cd "$start_dir" 2>/dev/null || cd /tmp || exit 1
+    "$@"
+    status=$?
+    [ "$status" -ne 0 ] && show_logs
+    exit "$status"
+fi
+
 export XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=sway
 export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1
 # Every cursor is a transparent pixel: the compositor draws its cursor into every capture.
 export XCURSOR_PATH=/tmp/home/.icons XCURSOR_THEME=empty XCURSOR_SIZE=24
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SWAYSOCK
-# The caller's folder, where the user may enter it; else the private /tmp.
-start_dir=$PWD
 cd "$HOME" || exit 1
-logs=/tmp/logs
 
 u32() {
     local v=$1
@@ -123,35 +195,6 @@ for_window [shell="xwayland"] floating enable
 for_window [title="^tintwise-e2e-block$"] move position 1000 100
 EOF
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-show_logs() {
-    for f in "$logs"/*.log; do
-        echo "---- $f (last lines)"
-        tail -n 25 "$f"
-    done
-}
-has_name() {
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
-}
 
 # Background services get files for their output: one that inherits a pipe keeps it open for ever.
 sway -c "$HOME/sway.conf" </dev/null >"$logs/sway.log" 2>&1 &
@@ -170,11 +213,6 @@ export WAYLAND_DISPLAY=wayland-1 DISPLAY=:0
 export SWAYSOCK
 SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1)
 
-fail() {
-    echo "desktop.sh: $1" >&2
-    show_logs
-    exit 1
-}
 wait_for 100 test -S /tmp/.X11-unix/X0 || fail "sway made no Xwayland socket"
 
 swaybg -c "$background" </dev/null >"$logs/swaybg.log" 2>&1 &

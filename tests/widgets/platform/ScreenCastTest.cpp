@@ -320,6 +320,12 @@ TEST_F(ScreenCastTest, ThePointerIsFollowedOverTwoMonitorsAndTheirDevicePixelsRe
         EXPECT_FALSE(Cast->PointerOffShared());
         EXPECT_EQ(PixelAt(*Cast, c.Plane), Pattern(c.Cursor.x(), c.Cursor.y(), c.Shift));
     }
+    // Near the seam the pointer's image lies on both monitors and both report it: the one whose picture
+    // holds the hot spot keeps it.
+    left.Send(PointerOnly(QPoint(kWidth + 1, 7)));
+    Deliver(right, PointerOnly(QPoint(15, 7)), [&] { return Cast->Pointer() == rightOrigin + QPoint(15, 7); });
+    QTest::qWait(100);
+    EXPECT_EQ(Cast->Pointer(), rightOrigin + QPoint(15, 7));
     // Past the monitor's edge the block is black, even where another monitor lies in the plane.
     QImage block;
     ASSERT_TRUE(Cast->Capture(QRect(rightOrigin + QPoint(14, 6), QSize(4, 4)), block));
