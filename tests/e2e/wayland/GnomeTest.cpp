@@ -5,6 +5,7 @@
 // colour; a second start shares again with no dialog; and the cast ended on the desktop's side ends live
 // sampling.
 #include "support/Files.h"
+#include "support/MutterPointer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -123,72 +124,12 @@ private:
     xcb_pixmap_t FPixmap = 0;
 };
 
-// The pointer, moved through the compositor's remote-desktop interface (a test's tool, not the program's
-// path): absolute moves need a screen-cast stream of the monitor they are on.
-class Pointer {
-public:
-    bool Open(QString* why)
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        QDBusInterface rd(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-                          QStringLiteral("org.gnome.Mutter.RemoteDesktop"), bus);
-        const QDBusReply<QDBusObjectPath> session = rd.call(QStringLiteral("CreateSession"));
-        if (!session.isValid())
-            return Fail(why, QStringLiteral("RemoteDesktop.CreateSession: ") + session.error().message());
-        FSession = session.value().path();
-        QDBusInterface props(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), FSession,
-                             QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-        const QDBusReply<QVariant> id = props.call(QStringLiteral("Get"), QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
-                                                   QStringLiteral("SessionId"));
-        if (!id.isValid())
-            return Fail(why, QStringLiteral("SessionId: ") + id.error().message());
-        QDBusInterface sc(QStringLiteral("org.gnome.Mutter.ScreenCast"), QStringLiteral("/org/gnome/Mutter/ScreenCast"),
-                          QStringLiteral("org.gnome.Mutter.ScreenCast"), bus);
-        const QDBusReply<QDBusObjectPath> cast = sc.call(
-            QStringLiteral("CreateSession"), QVariantMap{{QStringLiteral("remote-desktop-session-id"), id.value()}});
-        if (!cast.isValid())
-            return Fail(why, QStringLiteral("ScreenCast.CreateSession: ") + cast.error().message());
-        QDBusInterface castSession(QStringLiteral("org.gnome.Mutter.ScreenCast"), cast.value().path(),
-                                   QStringLiteral("org.gnome.Mutter.ScreenCast.Session"), bus);
-        for (const char* connector : {"Meta-0", "Meta-1"}) {
-            const QDBusReply<QDBusObjectPath> stream =
-                castSession.call(QStringLiteral("RecordMonitor"), QString::fromLatin1(connector), QVariantMap());
-            if (!stream.isValid())
-                return Fail(why, QStringLiteral("RecordMonitor %1: %2").arg(connector, stream.error().message()));
-            FStreams.push_back(stream.value().path());
-        }
-        QDBusInterface rds(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), FSession,
-                           QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), bus);
-        const QDBusMessage started = rds.call(QStringLiteral("Start"));
-        if (started.type() == QDBusMessage::ErrorMessage)
-            return Fail(why, QStringLiteral("RemoteDesktop.Start: ") + started.errorMessage());
-        return true;
-    }
-    bool Move(QPoint p)
-    {
-        const int m = p.x() / MonitorWidth;
-        QDBusInterface rds(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), FSession,
-                           QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QDBusConnection::sessionBus());
-        const QDBusMessage moved = rds.call(QStringLiteral("NotifyPointerMotionAbsolute"), FStreams[std::size_t(m)],
-                                            double(p.x() - m * MonitorWidth), double(p.y()));
-        return moved.type() != QDBusMessage::ErrorMessage;
-    }
-private:
-    static bool Fail(QString* why, const QString& text)
-    {
-        *why = text;
-        return false;
-    }
-    QString FSession;
-    std::vector<QString> FStreams;
-};
-
 class GnomeTest : public ::testing::Test {
 protected:
     QTemporaryDir Folder;
     QProcess Program;
     QString Window;
-    Pointer ThePointer;
+    twtest::TMutterPointer ThePointer;
 
     void SetUp() override
     {
