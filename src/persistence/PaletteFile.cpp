@@ -254,8 +254,9 @@ TPaletteChanges TPaletteFile::Changes(const QString& selected,
     return TPaletteChanges{FRenames, selected, selectedColors, FCopies};
 }
 
-std::unique_ptr<TPaletteFile::TJob> TPaletteFile::Prepare(const TPaletteDocument& doc, const QString& selected,
-                                                          const std::optional<QStringList>& selectedColors) const
+std::unique_ptr<TPaletteFile::TJob>
+TPaletteFile::Prepare(const TPaletteDocument& doc, const QString& selected,
+                      const std::optional<QStringList>& selectedColors) const
 {
     auto job = std::make_unique<TJob>();
     job->FileName = FFileName;
@@ -287,7 +288,9 @@ void TPaletteFile::RunRounds(TJob& job, const TFileSystem& fs)
 {
     const TPaletteDocument& doc = *job.Doc;
     TSaveOutcome& outcome = job.Outcome;
-    const TFolderLock lock(job.FileName, job.Closing ? kClosingLockWait : job.Busy ? kBusyLockWait : kLockWait);
+    const TFolderLock lock(job.FileName, job.Closing ? kClosingLockWait
+                                         : job.Busy  ? kBusyLockWait
+                                                     : kLockWait);
     if (lock.State() == TFolderLock::TState::Busy) {
         if (!job.Closing) {
             if (!job.Busy)
@@ -305,7 +308,8 @@ void TPaletteFile::RunRounds(TJob& job, const TFileSystem& fs)
         const bool changed = job.Changed(disk.Bytes);
         if (!changed) {
             if (!disk.Bytes && job.Synced)
-                qCInfo(lcFiles) << "palettes.xml was removed by another program; written anew:" << job.FileName;
+                qCInfo(lcFiles) << "palettes.xml was removed by another program; written anew:"
+                                << job.FileName;
             if (!doc.CanRewrite()) {
                 // Nothing to lose while the palettes are as the file has them.
                 job.BusyAfter = false;

@@ -371,7 +371,8 @@ TEST(PaletteDocument, ACloneIsADocumentOfItsOwnAndEveryChangeCounts)
 {
     const QByteArray xml = "<r><Palette name=\"A\"><Color COLOR=\"#FF0000\"/></Palette>"
                            "<Palette name=\"B\"/></r>";
-    const auto source = Parse("<r><Palette name=\"A\"><Color COLOR=\"#0000FF\"/></Palette><Palette name=\"B\"/></r>");
+    const auto source =
+        Parse("<r><Palette name=\"A\"><Color COLOR=\"#0000FF\"/></Palette><Palette name=\"B\"/></r>");
     const struct {
         const char* What;
         std::function<void(TPaletteDocument&)> Change;

@@ -514,7 +514,11 @@ TEST_F(PaletteFileTest, ASaveOnAWorkerLosesNeitherSideWhateverChangesMeanwhile)
         QStringList Meanwhile; // palettes only the document holds afterwards
     } cases[] = {
         {"nothing", [](TPaletteDocument&) {}, "A", chips, true, {}},
-        {"the document", [](TPaletteDocument& d) { d.AppendPalette("Meanwhile"); }, "A", chips, true,
+        {"the document",
+         [](TPaletteDocument& d) { d.AppendPalette("Meanwhile"); },
+         "A",
+         chips,
+         true,
          {"Meanwhile:"}},
         {"the chips", [](TPaletteDocument&) {}, "A", QStringList{"#999999"}, true, {}},
         {"the selection", [](TPaletteDocument&) {}, "B", std::nullopt, true, {}},
@@ -526,9 +530,10 @@ TEST_F(PaletteFileTest, ASaveOnAWorkerLosesNeitherSideWhateverChangesMeanwhile)
         TPaletteFile file(Path());
         auto doc = file.Load();
         doc->AppendPalette("Mine");
-        WriteElsewhere(File("<Palette name=\"A\"><Color COLOR=\"#111111\"/></Palette>"
-                            "<Palette name=\"B\"><Color COLOR=\"#222222\"/></Palette><Palette name=\"External\"/>"),
-                       true);
+        WriteElsewhere(
+            File("<Palette name=\"A\"><Color COLOR=\"#111111\"/></Palette>"
+                 "<Palette name=\"B\"><Color COLOR=\"#222222\"/></Palette><Palette name=\"External\"/>"),
+            true);
         file.StartSave(*doc, "A", chips, nullptr, nullptr, {});
         EXPECT_TRUE(file.SaveRunning());
         c.Change(*doc);
@@ -550,7 +555,8 @@ TEST_F(PaletteFileTest, ASaveOnAWorkerLosesNeitherSideWhateverChangesMeanwhile)
         EXPECT_TRUE(file.Save(doc, c.Selected, c.Chips).Merged);
         QStringList expected = merged + c.Meanwhile;
         expected.sort();
-        for (const QStringList& side : {Describe(*doc), Describe(*TPaletteDocument::LoadFromBytes(ReadFile(Path())))}) {
+        for (const QStringList& side :
+             {Describe(*doc), Describe(*TPaletteDocument::LoadFromBytes(ReadFile(Path())))}) {
             QStringList sorted = side;
             sorted.sort();
             EXPECT_EQ(sorted, expected);

@@ -3,6 +3,7 @@
 
 #include "persistence/PaletteDocument.h"
 #include "persistence/PaletteExchange.h"
+#include "persistence/PaletteFile.h"
 #include "persistence/TintwiseOptions.h"
 #include "pickers/ColorText.h"
 #include "toolkit/ComboBox.h"
@@ -54,6 +55,8 @@ protected:
         Form->ImportPalette();
         EXPECT_TRUE(Form->ImportRunning()) << "the import runs on after ImportPalette returned";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->ImportRunning(); }, 20000));
+        // The palettes are saved on a worker after the import.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->PaletteFile->SaveRunning(); }, 20000));
     }
     QString Import(const QByteArray& bytes, const QString& name = QStringLiteral("file.gpl"))
     {
@@ -415,6 +418,83 @@ TEST_F(ExchangeTest, ImportTakesAtMostItsPalettesAndSaysSo)
     EXPECT_TRUE(
         Messages[0].contains(QStringLiteral("at most 256 palettes of 16, so only its first 4096 colours")))
         << Messages[0].toStdString();
+}
+
+// The save that follows the largest import runs on a worker: held there, the window goes on and a command
+// may change the palettes; another program writes meanwhile; the close waits for that save and then writes
+// the rest. Nothing of the import, the command or the other program is lost.
+TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFinishesIt)
+{
+    // Holds the first write until the test lets it go (or ten seconds pass).
+    class THeldWrite : public TFileSystem {
+    public:
+        bool Write(int fd, const char* data, std::size_t size) const override
+        {
+            if (!Entered.exchange(true))
+                for (int i = 0; i < 1000 && !Release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return TFileSystem::Write(fd, data, size);
+        }
+        mutable std::atomic<bool> Entered{false};
+        std::atomic<bool> Release{false};
+    };
+    TfrmMain& f = Create(kTwoPalettes);
+    const auto held = std::make_shared<THeldWrite>();
+    f.FileSystem = held;
+    QByteArray gpl = "GIMP Palette\nName: Huge\n";
+    for (int i = 0; i < kMaxImportPalettes * 16; ++i)
+        gpl += QByteArray::number(i % 256) + " " + QByteArray::number(i / 256) + " 0\n";
+    WriteFile(QStringLiteral("huge.gpl"), gpl);
+    f.OpenFileDialog = [&](const QString&, const QString&) { return Dir.filePath(QStringLiteral("huge.gpl")); };
+    f.ImportPalette();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ImportRunning() && held->Entered; }, 20000));
+
+    // The save is held on the worker: the loop keeps turning (a liveness bound far above a 10 ms tick).
+    EXPECT_TRUE(f.PaletteFile->SaveRunning());
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start(10);
+    QTest::qWait(300);
+    EXPECT_GT(ticks, 5);
+    EXPECT_LT(longestGapMs, 1000);
+    EXPECT_EQ(Items().size(), 2 + kMaxImportPalettes);
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray(kTwoPalettes));
+
+    // Meanwhile the chips change and another program adds a palette.
+    f.SelectChip(1);
+    GrabColor(RGB(9, 8, 7));
+    WriteFile(QStringLiteral("palettes.xml"),
+              QByteArray(kTwoPalettes).replace("</Palettes>", "  <Palette name=\"External\"></Palette>\r\n</Palettes>"));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held->Release = true;
+    });
+    f.close();
+    releaser.join();
+    EXPECT_FALSE(f.PaletteFile->SaveRunning());
+
+    const auto saved = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
+    QStringList names;
+    for (const TPalette& p : saved->Palettes())
+        names << p.Name();
+    EXPECT_EQ(names.size(), 3 + kMaxImportPalettes) << names.join('|').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("External")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Huge 256")));
+    EXPECT_FALSE(names.join('|').contains(QStringLiteral("changed elsewhere")));
+    std::vector<TColor> first;
+    for (const TPalette& p : saved->Palettes())
+        if (p.Name() == QStringLiteral("Huge 1"))
+            p.ReadColors([&](TColor c) { first.push_back(c); });
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_EQ(first[0], RGB(9, 8, 7));
+    EXPECT_EQ(first[1], RGB(1, 0, 0));
 }
 
 TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
