@@ -36,7 +36,8 @@ QString SaveFailureText(const QString& path, const std::exception& e)
 {
     const QString why = QString::fromStdString(e.what());
     if (dynamic_cast<const EPaletteKept*>(&e))
-        return QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.").arg(path, why);
+        return QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
+            .arg(path, why);
     return QStringLiteral("The palettes could not be saved to %1.\n\n%2").arg(path, why);
 }
 

@@ -445,7 +445,9 @@ TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFini
     for (int i = 0; i < kMaxImportPalettes * 16; ++i)
         gpl += QByteArray::number(i % 256) + " " + QByteArray::number(i / 256) + " 0\n";
     WriteFile(QStringLiteral("huge.gpl"), gpl);
-    f.OpenFileDialog = [&](const QString&, const QString&) { return Dir.filePath(QStringLiteral("huge.gpl")); };
+    f.OpenFileDialog = [&](const QString&, const QString&) {
+        return Dir.filePath(QStringLiteral("huge.gpl"));
+    };
     f.ImportPalette();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ImportRunning() && held->Entered; }, 20000));
 
@@ -471,7 +473,8 @@ TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFini
     f.SelectChip(1);
     GrabColor(RGB(9, 8, 7));
     WriteFile(QStringLiteral("palettes.xml"),
-              QByteArray(kTwoPalettes).replace("</Palettes>", "  <Palette name=\"External\"></Palette>\r\n</Palettes>"));
+              QByteArray(kTwoPalettes)
+                  .replace("</Palettes>", "  <Palette name=\"External\"></Palette>\r\n</Palettes>"));
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         held->Release = true;
