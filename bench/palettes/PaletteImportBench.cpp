@@ -9,6 +9,7 @@
 #include "persistence/PaletteFile.h"
 #include "platform/FakePlatform.h"
 #include "toolkit/Application.h"
+#include "toolkit/ComboBox.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,7 +33,8 @@ QByteArray PalettesXml(int count)
     for (int p = 0; p < count; ++p) {
         xml += "  <Palette name=\"Palette " + QByteArray::number(p) + "\">";
         for (int c = 0; c < 16; ++c)
-            xml += "<Color COLOR=\"#" + QByteArray::number(0x100000 + p * 16 + c, 16).toUpper() + "\"></Color>";
+            xml +=
+                "<Color COLOR=\"#" + QByteArray::number(0x100000 + p * 16 + c, 16).toUpper() + "\"></Color>";
         xml += "</Palette>\r\n";
     }
     return xml + "</Palettes>\r\n";
@@ -72,7 +74,11 @@ struct TWindow {
         const QString import = Dir.filePath(QStringLiteral("import.gpl"));
         Form->OpenFileDialog = [import](const QString&, const QString&) { return import; };
         Form->show();
-        QCoreApplication::processEvents();
+        // What the window does once after it first shows (painting, the first ticks) is not the import's.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     ~TWindow()
     {
@@ -90,7 +96,11 @@ public:
         FTimer.start(0);
         FSince.start();
     }
-    void Turn() { FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6); FSince.start(); }
+    void Turn()
+    {
+        FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6);
+        FSince.start();
+    }
     double LongestMs()
     {
         Turn();
@@ -125,7 +135,12 @@ void BM_ImportAndSave(benchmark::State& state)
     double& kept = gStallMs[int(state.range(0))];
     kept = std::max(kept, longest);
 }
-BENCHMARK(BM_ImportAndSave)->Arg(kUsual)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ImportAndSave)
+    ->Arg(kUsual)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 // The reference: the same palettes, saved on the window's thread, as every save ran before.
 void BM_SaveOnTheWindowsThread(benchmark::State& state)
@@ -134,7 +149,8 @@ void BM_SaveOnTheWindowsThread(benchmark::State& state)
         TWindow window(int(state.range(0)));
         const std::vector<tw::TColor> colors(16, 0x123456);
         for (int p = 0; p < tw::kMaxImportPalettes; ++p)
-            window.Form->PaletteDocument->AppendPalette(QStringLiteral("Imported %1").arg(p)).StoreColors(colors);
+            window.Form->PaletteDocument->AppendPalette(QStringLiteral("Imported %1").arg(p))
+                .StoreColors(colors);
         QElapsedTimer save;
         save.start();
         window.Form->PaletteFile->Save(window.Form->PaletteDocument, QString(), std::nullopt);
@@ -148,11 +164,13 @@ BENCHMARK(BM_SaveOnTheWindowsThread)
     ->Iterations(5)
     ->UseManualTime();
 
-// The median time of the run whose name starts with `prefix`.
-double TimeOf(const std::map<std::string, double>& times, const std::string& prefix)
+// The median time of the run of benchmark `name` with argument `arg`.
+double TimeOf(const std::map<std::string, double>& times, const char* name, int arg)
 {
-    for (const auto& [name, seconds] : times)
-        if (name.rfind(prefix + "/", 0) == 0)
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "%s/%d/", name, arg);
+    for (const auto& [run, seconds] : times)
+        if (run.rfind(prefix, 0) == 0)
             return seconds;
     return 0;
 }
@@ -163,9 +181,8 @@ public:
     {
         ConsoleReporter::Finalize();
         for (const int existing : {kUsual, kLarge}) {
-            const std::string arg = "/" + std::to_string(existing);
-            const double whole = TimeOf(Times, "BM_ImportAndSave" + arg);
-            const double save = TimeOf(Times, "BM_SaveOnTheWindowsThread" + arg);
+            const double whole = TimeOf(Times, "BM_ImportAndSave", existing);
+            const double save = TimeOf(Times, "BM_SaveOnTheWindowsThread", existing);
             if (whole <= 0 || !gStallMs.count(existing))
                 continue;
             const double stall = gStallMs[existing] / 1000;
