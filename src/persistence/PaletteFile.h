@@ -71,7 +71,8 @@ public:
                       const TFileSystem& fs = TFileSystem());
 
     // The same save on a worker thread, from a copy of `doc` taken now: returns at once, and `done` runs
-    // on `context`'s thread once the worker ended, with the save's serial. Only one at a time.
+    // on `context`'s thread once the worker ended, with the save's serial. Only one at a time; `context`
+    // must outlive this object.
     void StartSave(const TPaletteDocument& doc, const QString& selected,
                    const std::optional<QStringList>& selectedColors, std::shared_ptr<const TFileSystem> fs,
                    QObject* context, std::function<void(std::uint64_t serial)> done);
@@ -79,8 +80,8 @@ public:
     bool SaveRunning() const { return FJob != nullptr; }
     // The serial of that save; 0 when none runs.
     std::uint64_t RunningSave() const;
-    // Waits for the save StartSave began and takes in what it did, as Save would have (and throws what Save
-    // would have thrown). A merged document replaces `doc` only when `doc` is unchanged since the copy
+    // Waits for the save StartSave began and takes in what it did, as Save would have (and throws what
+    // Save would have thrown). A merged document replaces `doc` only when `doc` is unchanged since the copy
     // was taken, `selected` and `selectedColors` are as they were then, and `mayShow` is true; otherwise
     // the outcome is Behind.
     TSaveOutcome FinishSave(std::unique_ptr<TPaletteDocument>& doc, const QString& selected,
