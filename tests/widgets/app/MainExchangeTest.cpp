@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <sys/stat.h>
 #include <thread>
 
@@ -420,12 +421,13 @@ TEST_F(ExchangeTest, ImportTakesAtMostItsPalettesAndSaysSo)
         << Messages[0].toStdString();
 }
 
-// The save that follows the largest import runs on a worker: held there, the window goes on and a command
-// may change the palettes; another program writes meanwhile; the close waits for that save and then writes
-// the rest. Nothing of the import, the command or the other program is lost.
+// The save that follows the largest import runs on a worker. Held there, the window goes on and a
+// command's save queues behind it instead of waiting; once it ends the queued one runs. A close during such
+// a save waits for it and then writes the rest, with what another program wrote meanwhile. Nothing of the
+// import, the commands or the other program is lost.
 TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFinishesIt)
 {
-    // Holds the first write until the test lets it go (or ten seconds pass).
+    // Holds the first write after each Hold() until the test lets it go (or ten seconds pass).
     class THeldWrite : public TFileSystem {
     public:
         bool Write(int fd, const char* data, std::size_t size) const override
@@ -435,7 +437,12 @@ TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFini
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return TFileSystem::Write(fd, data, size);
         }
-        mutable std::atomic<bool> Entered{false};
+        void Hold()
+        {
+            Release = false;
+            Entered = false;
+        }
+        mutable std::atomic<bool> Entered{true};
         std::atomic<bool> Release{false};
     };
     TfrmMain& f = Create(kTwoPalettes);
@@ -448,6 +455,16 @@ TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFini
     f.OpenFileDialog = [&](const QString&, const QString&) {
         return Dir.filePath(QStringLiteral("huge.gpl"));
     };
+    const auto saved = [&] {
+        std::map<QString, std::vector<TColor>> palettes;
+        const auto doc = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
+        for (const TPalette& p : doc->Palettes())
+            p.ReadColors([&](TColor c) { palettes[p.Name()].push_back(c); });
+        for (const TPalette& p : doc->Palettes())
+            palettes[p.Name()]; // an empty one too
+        return palettes;
+    };
+    held->Hold();
     f.ImportPalette();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ImportRunning() && held->Entered; }, 20000));
 
@@ -469,12 +486,30 @@ TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFini
     EXPECT_EQ(Items().size(), 2 + kMaxImportPalettes);
     EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray(kTwoPalettes));
 
-    // Meanwhile the chips change and another program adds a palette.
+    // A command's save meanwhile returns at once and runs after the held one.
     f.SelectChip(1);
     GrabColor(RGB(9, 8, 7));
+    f.cboPalettesEnter();
+    EXPECT_TRUE(f.PaletteFile->SaveRunning());
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray(kTwoPalettes));
+    held->Release = true;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto palettes = saved();
+            return !f.PaletteFile->SaveRunning() && palettes.count(QStringLiteral("Huge 1")) &&
+                   palettes.at(QStringLiteral("Huge 1")).front() == RGB(9, 8, 7);
+        },
+        20000));
+    EXPECT_EQ(saved().size(), 2u + kMaxImportPalettes);
+
+    // A close while a save is held: another program adds a palette meanwhile, and the chips change.
+    held->Hold();
+    f.AddPalettesAndSave({{QStringLiteral("Late"), {RGB(1, 1, 1)}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(held->Entered); }, 20000));
     WriteFile(QStringLiteral("palettes.xml"),
-              QByteArray(kTwoPalettes)
+              ReadFile(QStringLiteral("palettes.xml"))
                   .replace("</Palettes>", "  <Palette name=\"External\"></Palette>\r\n</Palettes>"));
+    GrabColor(RGB(6, 5, 4));
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         held->Release = true;
@@ -482,22 +517,14 @@ TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFini
     f.close();
     releaser.join();
     EXPECT_FALSE(f.PaletteFile->SaveRunning());
-
-    const auto saved = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
-    QStringList names;
-    for (const TPalette& p : saved->Palettes())
-        names << p.Name();
-    EXPECT_EQ(names.size(), 3 + kMaxImportPalettes) << names.join('|').toStdString();
-    EXPECT_TRUE(names.contains(QStringLiteral("External")));
-    EXPECT_TRUE(names.contains(QStringLiteral("Huge 256")));
-    EXPECT_FALSE(names.join('|').contains(QStringLiteral("changed elsewhere")));
-    std::vector<TColor> first;
-    for (const TPalette& p : saved->Palettes())
-        if (p.Name() == QStringLiteral("Huge 1"))
-            p.ReadColors([&](TColor c) { first.push_back(c); });
-    ASSERT_EQ(first.size(), 16u);
-    EXPECT_EQ(first[0], RGB(9, 8, 7));
-    EXPECT_EQ(first[1], RGB(1, 0, 0));
+    const auto palettes = saved();
+    EXPECT_EQ(palettes.size(), 4u + kMaxImportPalettes);
+    EXPECT_TRUE(palettes.count(QStringLiteral("External")));
+    EXPECT_EQ(palettes.at(QStringLiteral("Late")), std::vector<TColor>{RGB(1, 1, 1)});
+    EXPECT_EQ(palettes.at(QStringLiteral("Huge 1")).front(), RGB(6, 5, 4));
+    EXPECT_EQ(palettes.at(QStringLiteral("Huge 1")).at(1), RGB(1, 0, 0));
+    for (const auto& [name, colors] : palettes)
+        EXPECT_FALSE(name.contains(QStringLiteral("changed elsewhere"))) << name.toStdString();
 }
 
 TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
