@@ -437,6 +437,10 @@ private:
     // A save that found palettes.xml locked by another process is tried again from the event loop.
     void PaletteSaveWaits();
     QTimer* FPaletteRetry = nullptr;
+    // A save on a worker, the window going on meanwhile; one asked for while it runs follows it.
+    void SavePalettesInBackground();
+    void PaletteSaveEnded(std::uint64_t Serial);
+    bool FPaletteSaveQueued = false;
     // Since the first save that waited, while saves wait.
     std::optional<std::chrono::steady_clock::time_point> FPaletteWaitingSince;
 

@@ -12,6 +12,7 @@
 #include "persistence/TintwiseOptions.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/GroupBox.h"
+#include "toolkit/Log.h"
 #include "toolkit/StaticText.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace tw {
@@ -29,6 +31,18 @@ const QString kPaletteError = QStringLiteral("Error loading Palettes.xml");
 const QString kPalettesCaption = QStringLiteral(" Palettes ");
 
 QString WithoutAmpersands(QString name) { return name.remove(u'&'); }
+
+QString SaveFailureText(const QString& path, const std::exception& e)
+{
+    const QString why = QString::fromStdString(e.what());
+    if (dynamic_cast<const EPaletteKept*>(&e))
+        return QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
+            .arg(path, why);
+    return QStringLiteral("The palettes could not be saved to %1.\n\n%2").arg(path, why);
+}
+
+// A command waiting for an answer, or a list dropped down, goes on with the list it showed.
+bool ListMayChange() { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); }
 
 } // namespace
 
@@ -63,19 +77,28 @@ bool TfrmMain::SavePalettes()
 {
     if (!PaletteDocument)
         return false;
+    // While a save runs on the worker, this one follows it there. The close and the session manager need
+    // the file written when this returns: they wait for that save, and this one then does what it left.
+    if (PaletteFile->SaveRunning()) {
+        if (!FClosed && !FUnattended) {
+            FPaletteSaveQueued = true;
+            return false;
+        }
+        try {
+            PaletteFile->FinishSave(PaletteDocument, cboPalettes->Text(), ChipColorTexts(), false);
+        } catch (const std::exception& e) {
+            qCInfo(lcFiles) << "palettes.xml: the save on the worker failed; saving again:" << e.what();
+        }
+        FPaletteSaveQueued = false;
+    }
     const QString path = QDir::toNativeSeparators(PalettesFileName());
     const QString selected = cboPalettes->Text();
     TPaletteFile::TSaveOutcome outcome;
     grpPalettes->SetCaption(kPalettesCaption);
     try {
         outcome = PaletteFile->Save(PaletteDocument, selected, ChipColorTexts(), *FileSystem);
-    } catch (const EPaletteKept& e) {
-        PaletteSaveFailed(QStringLiteral("The palettes could not be saved: %1 is kept as it is, because %2.")
-                              .arg(path, e.Message()));
-        return false;
     } catch (const std::exception& e) {
-        PaletteSaveFailed(QStringLiteral("The palettes could not be saved to %1.\n\n%2")
-                              .arg(path, QString::fromStdString(e.what())));
+        PaletteSaveFailed(SaveFailureText(path, e));
         return false;
     }
     if (outcome.Busy) {
@@ -87,6 +110,56 @@ bool TfrmMain::SavePalettes()
         return false;
     ShowMergedPalettes(selected, outcome.Merge);
     return true;
+}
+
+void TfrmMain::SavePalettesInBackground()
+{
+    if (!PaletteDocument)
+        return;
+    if (FClosed || FUnattended || PaletteFile->SaveRunning()) {
+        SavePalettes();
+        return;
+    }
+    FPaletteSaveQueued = false;
+    try {
+        PaletteFile->StartSave(*PaletteDocument, cboPalettes->Text(), ChipColorTexts(), FileSystem, this,
+                               [this](std::uint64_t serial) { PaletteSaveEnded(serial); });
+    } catch (const std::exception& e) {
+        // No copy of the palettes to save from (memory): saved here instead.
+        qCInfo(lcFiles) << "palettes.xml: cannot save on a worker:" << e.what();
+        SavePalettes();
+    }
+}
+
+void TfrmMain::PaletteSaveEnded(std::uint64_t Serial)
+{
+    // A save that had to be done when it returned took this one in already.
+    if (PaletteFile->RunningSave() != Serial)
+        return;
+    const QString selected = cboPalettes->Text();
+    const bool mayShow = ListMayChange();
+    TPaletteFile::TSaveOutcome outcome;
+    try {
+        outcome = PaletteFile->FinishSave(PaletteDocument, selected, ChipColorTexts(), mayShow);
+    } catch (const std::exception& e) {
+        PaletteSaveFailed(SaveFailureText(QDir::toNativeSeparators(PalettesFileName()), e));
+        // A save asked for meanwhile still runs, as it would have after a failed one before it.
+        if (std::exchange(FPaletteSaveQueued, false))
+            FPaletteRetry->start(0);
+        return;
+    }
+    if (outcome.Busy) {
+        FPaletteSaveQueued = false;
+        PaletteSaveWaits();
+        return;
+    }
+    grpPalettes->SetCaption(kPalettesCaption);
+    FPaletteWaitingSince.reset();
+    if (outcome.Merged)
+        ShowMergedPalettes(selected, outcome.Merge);
+    // The file holds a merge the list does not show yet, or a command changed the palettes meanwhile.
+    if (std::exchange(FPaletteSaveQueued, false) || outcome.Behind)
+        FPaletteRetry->start(0);
 }
 
 void TfrmMain::PaletteSaveFailed(const QString& Text)
@@ -159,21 +232,12 @@ void TfrmMain::TellRecoveredPalettes()
 // from the event loop, so that the window never waits on the other process. Only a wait that lasts shows.
 void TfrmMain::PaletteSaveWaits()
 {
-    if (!FPaletteRetry) {
-        FPaletteRetry = new QTimer(this);
-        FPaletteRetry->setSingleShot(true);
-        FPaletteRetry->setInterval(500);
-        connect(FPaletteRetry, &QTimer::timeout, this, [this] {
-            if (!FClosed)
-                SavePalettes();
-        });
-    }
     const auto now = std::chrono::steady_clock::now();
     if (!FPaletteWaitingSince)
         FPaletteWaitingSince = now;
     if (now - *FPaletteWaitingSince >= std::chrono::seconds(2))
         grpPalettes->SetCaption(QStringLiteral(" Palettes (waiting to save) "));
-    FPaletteRetry->start();
+    FPaletteRetry->start(500);
 }
 
 QStringList TfrmMain::ChipColorTexts() const
@@ -188,10 +252,14 @@ QStringList TfrmMain::ChipColorTexts() const
 void TfrmMain::RefillPaletteList(const QString& selected)
 {
     Guarded(*this, [&] {
-        cboPalettes->clear();
+        QStringList names;
         for (const TPalette& palette : Document(PaletteDocument).Palettes())
-            cboPalettes->addItem(palette.Name());
-        cboPalettes->SetItemIndex(cboPalettes->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            names << palette.Name();
+        // One change of the list's model, not one per item: thousands of palettes stay quick.
+        const QSignalBlocker quiet(cboPalettes);
+        cboPalettes->clear();
+        cboPalettes->addItems(names);
+        cboPalettes->SetItemIndex(names.indexOf(selected));
     });
 }
 
@@ -206,6 +274,19 @@ void TfrmMain::ShowMergedPalettes(const QString& selected, const TPaletteMergeRe
 
 void TfrmMain::WatchPalettes()
 {
+    // The saves that wait (for another process's lock, or for the one on the worker) run from here, off the
+    // window's thread, once no command waits for an answer.
+    FPaletteRetry = new QTimer(this);
+    FPaletteRetry->setSingleShot(true);
+    connect(FPaletteRetry, &QTimer::timeout, this, [this] {
+        if (FClosed)
+            return;
+        if (!ListMayChange()) {
+            FPaletteRetry->start(150);
+            return;
+        }
+        SavePalettesInBackground();
+    });
     FPaletteRecheck = new QTimer(this);
     FPaletteRecheck->setSingleShot(true);
     FPaletteRecheck->setInterval(150);
@@ -229,8 +310,9 @@ void TfrmMain::PalettesChangedOnDisk()
     if (FClosed || !PaletteFile)
         return;
     // A command waiting for an answer, or a list dropped down, goes on with the list it showed; look again
-    // after it. The program's own saves find the file as they left it, so they change nothing here.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // after it, as after a save on the worker, which takes in what it finds. The program's own saves find
+    // the file as they left it, so they change nothing here.
+    if (!ListMayChange() || PaletteFile->SaveRunning()) {
         FPaletteRecheck->start();
         return;
     }
@@ -248,16 +330,24 @@ void TfrmMain::AddPalettesAndSave(const std::vector<TPaletteColors>& palettes)
         for (const TPaletteColors& palette : palettes)
             Document(PaletteDocument).AppendPalette(palette.Name).StoreColors(palette.Colors);
     });
-    if (!SavePalettes() && PaletteDocument)
-        RefillPaletteList(selected);
+    if (!PaletteDocument)
+        return;
+    RefillPaletteList(selected);
+    // Hundreds of palettes make a large file: written on the worker.
+    SavePalettesInBackground();
 }
 
 void TfrmMain::FillPaletteList()
 {
     Guarded(*this, [&] {
         cboPalettes->clear();
+        QStringList names;
         for (const TPalette& palette : Document(PaletteDocument).Palettes())
-            cboPalettes->addItem(palette.Name());
+            names << palette.Name();
+        {
+            const QSignalBlocker quiet(cboPalettes);
+            cboPalettes->addItems(names);
+        }
         if (cboPalettes->count() > 0)
             cboPalettes->SetItemIndex(0);
         LoadPalette();

@@ -23,6 +23,7 @@ QString TPalette::Name() const
 void TPalette::SetName(const QString& name)
 {
     // xmlSetProp takes the value as plain text (no entity parsing) and keeps the attribute's place.
+    FDocument->Touch();
     if (!xmlSetProp(FNode, BAD_CAST "name", Utf8(xml::XmlSafeUtf8(name))))
         throw EPaletteError(QStringLiteral("Cannot set the name of a palette"));
 }
@@ -53,6 +54,7 @@ QStringList TPalette::ColorTexts() const
 
 void TPalette::StoreColors(const std::vector<TColor>& colors)
 {
+    FDocument->Touch();
     while (FNode->children)
         FDocument->Discard(FNode->children);
     for (const TColor color : colors) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <libxml/parser.h>
@@ -278,8 +279,26 @@ QByteArrayList Fingerprint(const xmlNode* root)
 void TPaletteDocument::TDocFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
 void TPaletteDocument::TNodeFree::operator()(_xmlNode* node) const { xmlFreeNode(node); }
 
-TPaletteDocument::TPaletteDocument(_xmlDoc* doc) : FDoc(doc) {}
+namespace {
+std::atomic<std::uint64_t> gRevisions{0};
+} // namespace
+
+TPaletteDocument::TPaletteDocument(_xmlDoc* doc) : FDoc(doc) { Touch(); }
 TPaletteDocument::~TPaletteDocument() = default;
+
+void TPaletteDocument::Touch() { FRevision = ++gRevisions; }
+
+std::unique_ptr<TPaletteDocument> TPaletteDocument::Clone() const
+{
+    // The copy has no dictionary of its own to share: nothing in it points into this document.
+    xmlDoc* copy = xmlCopyDoc(FDoc.get(), 1);
+    if (!copy)
+        throw EPaletteError(QStringLiteral("Cannot copy the palettes"));
+    std::unique_ptr<TPaletteDocument> clone(new TPaletteDocument(copy));
+    clone->FKeptReason = FKeptReason;
+    clone->FLoadedPalettes = FLoadedPalettes;
+    return clone;
+}
 
 std::unique_ptr<TPaletteDocument> TPaletteDocument::LoadFromFile(const QString& fileName)
 {
@@ -412,6 +431,7 @@ TPalette TPaletteDocument::AppendPalette(const QString& name)
     if (!xmlAddChild(Root(), element.get()))
         throw EPaletteError(QStringLiteral("Cannot add a palette"));
     element.release();
+    Touch();
     return palette;
 }
 
@@ -456,6 +476,7 @@ void TPaletteDocument::InsertCopies(const TPaletteDocument& source, const QStrin
         if (!(before ? xmlAddPrevSibling(before, copy.get()) : xmlAddChild(Root(), copy.get())))
             throw EPaletteError(QStringLiteral("Cannot copy the palette \"%1\"").arg(name));
         copy.release();
+        Touch();
     }
 }
 
@@ -484,6 +505,7 @@ void TPaletteDocument::Discard(_xmlNode* node)
 {
     xmlUnlinkNode(node);
     FDiscarded.push_back(std::unique_ptr<xmlNode, TNodeFree>(node));
+    Touch();
 }
 
 QByteArray TPaletteDocument::Serialize() const

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,13 @@ public:
     ~TPaletteDocument();
     TPaletteDocument(const TPaletteDocument&) = delete;
     TPaletteDocument& operator=(const TPaletteDocument&) = delete;
+
+    // A document of its own with the same content and the same judgement of the file as read, so that a
+    // save can go on with it on another thread while this one changes.
+    std::unique_ptr<TPaletteDocument> Clone() const;
+    // Changes with every change of the content, and differs between documents: equal revisions mean the
+    // same document, unchanged.
+    std::uint64_t Revision() const { return FRevision; }
 
     // Every element named "Palette" below the root, at any depth, in document order.
     std::vector<TPalette> Palettes() const;
@@ -94,10 +102,12 @@ private:
     void InsertCopies(const TPaletteDocument& source, const QString& name, _xmlNode* before);
     // Takes `node` out of the tree but keeps it until the document goes, so no handle ever dangles.
     void Discard(_xmlNode* node);
+    void Touch();
 
     std::unique_ptr<_xmlDoc, TDocFree> FDoc;
     QString FKeptReason;
     QByteArrayList FLoadedPalettes;
+    std::uint64_t FRevision = 0;
     // Declared after FDoc so that it is freed first: a node needs its document's dictionary to be freed.
     std::vector<std::unique_ptr<_xmlNode, TNodeFree>> FDiscarded;
 };

@@ -5,15 +5,24 @@
 #include "persistence/PaletteMerge.h"
 
 #include <chrono>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+
+class QObject;
 
 namespace tw {
 
 class TPaletteFile {
 public:
     explicit TPaletteFile(const QString& fileName);
+    // Waits for a save still running on its worker.
+    ~TPaletteFile();
+    TPaletteFile(const TPaletteFile&) = delete;
+    TPaletteFile& operator=(const TPaletteFile&) = delete;
 
     QString FileName() const { return FFileName; }
 
@@ -47,6 +56,9 @@ public:
         // The file had changed: `doc` is now the merge of both sides.
         bool Merged = false;
         TPaletteMergeResult Merge;
+        // A background save merged, but `doc` had changed meanwhile (or the merge could not be shown): the
+        // file holds the merge, `doc` does not yet, and the next save brings the two together.
+        bool Behind = false;
     };
     // Writes `doc`. When the file changed on disk since it was last read or written, reads it again,
     // applies this program's changes to it (MergePalettes) and writes that; `doc` then becomes that
@@ -58,6 +70,23 @@ public:
                       const std::optional<QStringList>& selectedColors,
                       const TFileSystem& fs = TFileSystem());
 
+    // The same save on a worker thread, from a copy of `doc` taken now: returns at once, and `done` runs
+    // on `context`'s thread once the worker ended, with the save's serial. Only one at a time; `context`
+    // must outlive this object.
+    void StartSave(const TPaletteDocument& doc, const QString& selected,
+                   const std::optional<QStringList>& selectedColors, std::shared_ptr<const TFileSystem> fs,
+                   QObject* context, std::function<void(std::uint64_t serial)> done);
+    // Whether a save started by StartSave has not been finished yet (by FinishSave).
+    bool SaveRunning() const { return FJob != nullptr; }
+    // The serial of that save; 0 when none runs.
+    std::uint64_t RunningSave() const;
+    // Waits for the save StartSave began and takes in what it did, as Save would have (and throws what
+    // Save would have thrown). A merged document replaces `doc` only when `doc` is unchanged since the copy
+    // was taken, `selected` and `selectedColors` are as they were then, and `mayShow` is true; otherwise
+    // the outcome is Behind.
+    TSaveOutcome FinishSave(std::unique_ptr<TPaletteDocument>& doc, const QString& selected,
+                            const std::optional<QStringList>& selectedColors, bool mayShow);
+
     // Takes in a change another program made on disk without writing anything: `doc` becomes the merge
     // of both sides. Nothing happens (and nothing is returned) when there is no document, when the file is
     // as last read or written, missing, or one that cannot be read or must be kept: the next save says so.
@@ -66,20 +95,19 @@ public:
                                                const std::optional<QStringList>& selectedColors);
 
 private:
+    // One save: what it reads, copied on the owner's thread, and what it did. Run() touches nothing else,
+    // so it may run on another thread.
+    struct TJob;
+    std::unique_ptr<TJob> Prepare(const TPaletteDocument& doc, const QString& selected,
+                                  const std::optional<QStringList>& selectedColors) const;
+    static void Run(TJob& job, const TFileSystem& fs);
+    static void RunRounds(TJob& job, const TFileSystem& fs);
+    TSaveOutcome Finish(TJob& job, std::unique_ptr<TPaletteDocument>& doc, bool adopt);
+
     // What the file holds now: nullopt when it is missing; throws EFileError when it cannot be read.
     std::optional<QByteArray> ReadDisk() const;
-    // What the file holds now and, when that differs from what was last read or written, what it says
-    // (or why it cannot be read, after the settling tries).
-    struct TDisk {
-        std::optional<QByteArray> Bytes;
-        std::unique_ptr<TPaletteDocument> Changed;
-        QString Unreadable;
-    };
-    TDisk ReadSettled() const;
-    // The copies made by merges that the user has not changed in `doc`.
-    void ForgetChangedCopies(const TPaletteDocument& doc);
-    // `bytes` is what the file now holds, and `doc` what it says.
-    void Adopt(const TPaletteDocument& doc, const QByteArray& bytes);
+    // `bytes` is what the file now holds, and `contents` what it says.
+    void Adopt(const TPaletteContents& contents, const QByteArray& bytes);
     TPaletteChanges Changes(const QString& selected, const std::optional<QStringList>& selectedColors) const;
 
     QString FFileName;
@@ -91,6 +119,13 @@ private:
     TPaletteContents FCopies;
     bool FClosing = false;
     bool FBusy = false;
+    // The file holds a merge that the document does not show yet: the next save merges even when the file
+    // is as last written.
+    bool FMergePending = false;
+    // The save on the worker, until FinishSave.
+    std::unique_ptr<TJob> FJob;
+    std::thread FWorker;
+    std::uint64_t FSerial = 0;
 };
 
 } // namespace tw

@@ -3,6 +3,7 @@
 #include "toolkit/Conversions.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -364,6 +365,42 @@ TEST(PaletteDocument, EntitiesAreNeverExpanded)
     EXPECT_EQ(Parse(saved)->Palettes().at(0).Name(), "A &two; B");
 }
 
+// The copy a save on a worker takes is a document of its own, and every change of content counts in the
+// revision (a change it missed would let a merge made from an older copy replace the user's change).
+TEST(PaletteDocument, ACloneIsADocumentOfItsOwnAndEveryChangeCounts)
+{
+    const QByteArray xml = "<r><Palette name=\"A\"><Color COLOR=\"#FF0000\"/></Palette>"
+                           "<Palette name=\"B\"/></r>";
+    const auto source =
+        Parse("<r><Palette name=\"A\"><Color COLOR=\"#0000FF\"/></Palette><Palette name=\"B\"/></r>");
+    const struct {
+        const char* What;
+        std::function<void(TPaletteDocument&)> Change;
+    } changes[] = {
+        {"set a name", [](TPaletteDocument& d) { d.Palettes()[0].SetName("Z"); }},
+        {"store colours", [](TPaletteDocument& d) { d.Palettes()[0].StoreColors({tw::RGB(0, 255, 0)}); }},
+        {"append", [](TPaletteDocument& d) { d.AppendPalette("C"); }},
+        {"remove", [](TPaletteDocument& d) { d.RemovePalettes("B"); }},
+        {"rename", [](TPaletteDocument& d) { d.RenamePalettes("A", "Z"); }},
+        {"discard", [](TPaletteDocument& d) { d.DiscardPalettes("A"); }},
+        {"replace", [&](TPaletteDocument& d) { d.ReplacePalettes(*source, "A"); }},
+        {"insert", [&](TPaletteDocument& d) { d.InsertPalettesBefore(*source, "B", "A"); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.What);
+        const auto doc = Parse(xml);
+        const auto clone = doc->Clone();
+        EXPECT_NE(clone->Revision(), doc->Revision());
+        const std::uint64_t before = doc->Revision();
+        c.Change(*doc);
+        EXPECT_NE(doc->Revision(), before);
+        EXPECT_TRUE(doc->ChangedSinceLoad());
+        EXPECT_FALSE(clone->ChangedSinceLoad());
+        EXPECT_EQ(NamesOf(*clone), (QStringList{"A", "B"}));
+        EXPECT_EQ(ColorsOf(clone->Palettes()[0]), std::vector<TColor>{tw::RGB(255, 0, 0)});
+    }
+}
+
 // Every document read is either written as a fixpoint (write, read, write gives the same palettes and
 // the same bytes) or kept: its palettes are shown and the file is never rewritten.
 TEST(PaletteDocument, WritingIsAFixpointOrTheFileIsKept)
@@ -402,6 +439,10 @@ TEST(PaletteDocument, WritingIsAFixpointOrTheFileIsKept)
         const auto doc = Parse(c.xml);
         EXPECT_EQ(NamesOf(*doc), c.names);
         EXPECT_EQ(doc->CanRewrite(), c.rewritable) << doc->KeptReason().toStdString();
+        // A save on a worker writes a copy: it must judge and write the file exactly as the original.
+        const auto clone = doc->Clone();
+        EXPECT_EQ(clone->KeptReason(), doc->KeptReason());
+        EXPECT_EQ(clone->Serialize(), doc->Serialize());
         WriteFile(path, c.xml);
         if (!c.rewritable) {
             EXPECT_FALSE(doc->KeptReason().isEmpty());

@@ -495,3 +495,73 @@ TEST_F(PaletteFileTest, ALockHeldElsewhereDefersTheSaveAndTheCloseWritesWithoutI
 }
 
 } // namespace
+
+namespace {
+
+// A save on a worker saves a copy taken when it starts. When the file had changed elsewhere, the merge it
+// wrote replaces the document only if nothing the merge depended on changed meanwhile; otherwise the
+// document stays (with what changed meanwhile) and the next save brings both together: nothing is lost and
+// no "(changed elsewhere)" copy appears.
+TEST_F(PaletteFileTest, ASaveOnAWorkerLosesNeitherSideWhateverChangesMeanwhile)
+{
+    const QStringList chips{"#111111"};
+    const struct {
+        const char* What;
+        std::function<void(TPaletteDocument&)> Change;
+        QString Selected;
+        std::optional<QStringList> Chips;
+        bool MayShow;
+        QStringList Meanwhile; // palettes only the document holds afterwards
+    } cases[] = {
+        {"nothing", [](TPaletteDocument&) {}, "A", chips, true, {}},
+        {"the document",
+         [](TPaletteDocument& d) { d.AppendPalette("Meanwhile"); },
+         "A",
+         chips,
+         true,
+         {"Meanwhile:"}},
+        {"the chips", [](TPaletteDocument&) {}, "A", QStringList{"#999999"}, true, {}},
+        {"the selection", [](TPaletteDocument&) {}, "B", std::nullopt, true, {}},
+        {"nothing, but a dialog is open", [](TPaletteDocument&) {}, "A", chips, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFile(Path(), kBase);
+        TPaletteFile file(Path());
+        auto doc = file.Load();
+        doc->AppendPalette("Mine");
+        WriteElsewhere(
+            File("<Palette name=\"A\"><Color COLOR=\"#111111\"/></Palette>"
+                 "<Palette name=\"B\"><Color COLOR=\"#222222\"/></Palette><Palette name=\"External\"/>"),
+            true);
+        file.StartSave(*doc, "A", chips, nullptr, nullptr, {});
+        EXPECT_TRUE(file.SaveRunning());
+        c.Change(*doc);
+        const TPaletteFile::TSaveOutcome outcome = file.FinishSave(doc, c.Selected, c.Chips, c.MayShow);
+        EXPECT_FALSE(file.SaveRunning());
+        EXPECT_TRUE(outcome.Written);
+        const QStringList merged{"A:#111111", "B:#222222", "External:", "Mine:"};
+        EXPECT_EQ(Describe(*TPaletteDocument::LoadFromBytes(ReadFile(Path()))), merged);
+        const bool unchanged = QByteArray(c.What) == "nothing";
+        EXPECT_EQ(outcome.Merged, unchanged);
+        EXPECT_EQ(outcome.Behind, !unchanged);
+        if (unchanged) {
+            EXPECT_EQ(Describe(*doc), merged);
+            EXPECT_FALSE(file.Save(doc, "A", chips).Merged);
+            continue;
+        }
+        EXPECT_FALSE(Describe(*doc).contains("External:"));
+        // The file as written stands unchanged on disk, and still the next save merges.
+        EXPECT_TRUE(file.Save(doc, c.Selected, c.Chips).Merged);
+        QStringList expected = merged + c.Meanwhile;
+        expected.sort();
+        for (const QStringList& side :
+             {Describe(*doc), Describe(*TPaletteDocument::LoadFromBytes(ReadFile(Path())))}) {
+            QStringList sorted = side;
+            sorted.sort();
+            EXPECT_EQ(sorted, expected);
+        }
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include "persistence/PaletteDocument.h"
 #include "persistence/PaletteExchange.h"
+#include "persistence/PaletteFile.h"
 #include "persistence/TintwiseOptions.h"
 #include "pickers/ColorText.h"
 #include "toolkit/ComboBox.h"
@@ -17,6 +18,7 @@
 #include <QToolTip>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <sys/stat.h>
 #include <thread>
 
@@ -54,6 +56,8 @@ protected:
         Form->ImportPalette();
         EXPECT_TRUE(Form->ImportRunning()) << "the import runs on after ImportPalette returned";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->ImportRunning(); }, 20000));
+        // The palettes are saved on a worker after the import.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->PaletteFile->SaveRunning(); }, 20000));
     }
     QString Import(const QByteArray& bytes, const QString& name = QStringLiteral("file.gpl"))
     {
@@ -415,6 +419,112 @@ TEST_F(ExchangeTest, ImportTakesAtMostItsPalettesAndSaysSo)
     EXPECT_TRUE(
         Messages[0].contains(QStringLiteral("at most 256 palettes of 16, so only its first 4096 colours")))
         << Messages[0].toStdString();
+}
+
+// The save that follows the largest import runs on a worker. Held there, the window goes on and a
+// command's save queues behind it instead of waiting; once it ends the queued one runs. A close during such
+// a save waits for it and then writes the rest, with what another program wrote meanwhile. Nothing of the
+// import, the commands or the other program is lost.
+TEST_F(ExchangeTest, TheSaveAfterTheLargestImportRunsOffTheWindowAndTheCloseFinishesIt)
+{
+    // Holds the first write after each Hold() until the test lets it go (or ten seconds pass).
+    class THeldWrite : public TFileSystem {
+    public:
+        bool Write(int fd, const char* data, std::size_t size) const override
+        {
+            if (!Entered.exchange(true))
+                for (int i = 0; i < 1000 && !Release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return TFileSystem::Write(fd, data, size);
+        }
+        void Hold()
+        {
+            Release = false;
+            Entered = false;
+        }
+        mutable std::atomic<bool> Entered{true};
+        std::atomic<bool> Release{false};
+    };
+    TfrmMain& f = Create(kTwoPalettes);
+    const auto held = std::make_shared<THeldWrite>();
+    f.FileSystem = held;
+    QByteArray gpl = "GIMP Palette\nName: Huge\n";
+    for (int i = 0; i < kMaxImportPalettes * 16; ++i)
+        gpl += QByteArray::number(i % 256) + " " + QByteArray::number(i / 256) + " 0\n";
+    WriteFile(QStringLiteral("huge.gpl"), gpl);
+    f.OpenFileDialog = [&](const QString&, const QString&) {
+        return Dir.filePath(QStringLiteral("huge.gpl"));
+    };
+    const auto saved = [&] {
+        std::map<QString, std::vector<TColor>> palettes;
+        const auto doc = TPaletteDocument::LoadFromFile(Dir.filePath(QStringLiteral("palettes.xml")));
+        for (const TPalette& p : doc->Palettes())
+            p.ReadColors([&](TColor c) { palettes[p.Name()].push_back(c); });
+        for (const TPalette& p : doc->Palettes())
+            palettes[p.Name()]; // an empty one too
+        return palettes;
+    };
+    held->Hold();
+    f.ImportPalette();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ImportRunning() && held->Entered; }, 20000));
+
+    // The save is held on the worker: the loop keeps turning (a liveness bound far above a 10 ms tick).
+    EXPECT_TRUE(f.PaletteFile->SaveRunning());
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start(10);
+    QTest::qWait(300);
+    EXPECT_GT(ticks, 5);
+    EXPECT_LT(longestGapMs, 1000);
+    EXPECT_EQ(Items().size(), 2 + kMaxImportPalettes);
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray(kTwoPalettes));
+
+    // A command's save meanwhile returns at once and runs after the held one.
+    f.SelectChip(1);
+    GrabColor(RGB(9, 8, 7));
+    f.cboPalettesEnter();
+    EXPECT_TRUE(f.PaletteFile->SaveRunning());
+    EXPECT_EQ(ReadFile(QStringLiteral("palettes.xml")), QByteArray(kTwoPalettes));
+    held->Release = true;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto palettes = saved();
+            return !f.PaletteFile->SaveRunning() && palettes.count(QStringLiteral("Huge 1")) &&
+                   palettes.at(QStringLiteral("Huge 1")).front() == RGB(9, 8, 7);
+        },
+        20000));
+    EXPECT_EQ(saved().size(), 2u + kMaxImportPalettes);
+
+    // A close while a save is held: another program adds a palette meanwhile, and the chips change.
+    held->Hold();
+    f.AddPalettesAndSave({{QStringLiteral("Late"), {RGB(1, 1, 1)}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(held->Entered); }, 20000));
+    WriteFile(QStringLiteral("palettes.xml"),
+              ReadFile(QStringLiteral("palettes.xml"))
+                  .replace("</Palettes>", "  <Palette name=\"External\"></Palette>\r\n</Palettes>"));
+    GrabColor(RGB(6, 5, 4));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held->Release = true;
+    });
+    f.close();
+    releaser.join();
+    EXPECT_FALSE(f.PaletteFile->SaveRunning());
+    const auto palettes = saved();
+    EXPECT_EQ(palettes.size(), 4u + kMaxImportPalettes);
+    EXPECT_TRUE(palettes.count(QStringLiteral("External")));
+    EXPECT_EQ(palettes.at(QStringLiteral("Late")), std::vector<TColor>{RGB(1, 1, 1)});
+    EXPECT_EQ(palettes.at(QStringLiteral("Huge 1")).front(), RGB(6, 5, 4));
+    EXPECT_EQ(palettes.at(QStringLiteral("Huge 1")).at(1), RGB(1, 0, 0));
+    for (const auto& [name, colors] : palettes)
+        EXPECT_FALSE(name.contains(QStringLiteral("changed elsewhere"))) << name.toStdString();
 }
 
 TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)

@@ -3,6 +3,7 @@
 #include "MainFixture.h"
 
 #include "persistence/PaletteDocument.h"
+#include "persistence/PaletteFile.h"
 #include "support/LogCapture.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/GroupBox.h"
@@ -252,6 +253,8 @@ TEST_F(SharedPalettesTest, AddedPalettesAreSavedWithTheSameChecks)
     WriteElsewhere(kWithExternal, true);
     f.AddPalettesAndSave(
         {{QStringLiteral("Imported"), {RGB(255, 0, 0), RGB(0, 0, 1)}}, {QStringLiteral("Empty"), {}}});
+    // Saved on a worker: the window takes the merge in when it ends.
+    EXPECT_TRUE(WaitFor([&] { return !f.PaletteFile->SaveRunning(); }));
     EXPECT_EQ(FilePalettes(), (QStringList{"Cool:#0000FF", "Empty:", "External:#123456",
                                            "Imported:#FF0000,#000001", "Warm:#FF8000,#FF0000"}));
     EXPECT_EQ(Items(), (QStringList{"Warm", "Cool", "External", "Imported", "Empty"}));
@@ -260,6 +263,7 @@ TEST_F(SharedPalettesTest, AddedPalettesAreSavedWithTheSameChecks)
 
     // Without a change elsewhere the list still shows them.
     f.AddPalettesAndSave({{QStringLiteral("Second"), {RGB(1, 1, 1)}}});
+    EXPECT_TRUE(WaitFor([&] { return !f.PaletteFile->SaveRunning(); }));
     EXPECT_EQ(Items().last(), QStringLiteral("Second"));
     EXPECT_EQ(f.cboPalettes->Text(), QStringLiteral("Cool"));
     EXPECT_TRUE(FilePalettes().contains(QStringLiteral("Second:#010101")));
@@ -288,7 +292,10 @@ TEST_F(SharedPalettesTest, ALockHeldElsewhereNeverFreezesTheWindow)
     EXPECT_EQ(f.grpPalettes->Caption(), QStringLiteral(" Palettes (waiting to save) "));
 
     held.Release();
-    EXPECT_TRUE(WaitFor([&] { return FilePalettes().contains(QStringLiteral("Warm:#010203")); }));
+    // The retry saves on a worker; the caption changes once the window hears that it is done.
+    EXPECT_TRUE(WaitFor([&] {
+        return FilePalettes().contains(QStringLiteral("Warm:#010203")) && !f.PaletteFile->SaveRunning();
+    }));
     EXPECT_EQ(f.grpPalettes->Caption(), QStringLiteral(" Palettes "));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('|').toStdString();
 }
