@@ -143,10 +143,10 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = ReadCommandLine(argc, argv))
         return *status;
 
-    // One magnified cell is one physical screen pixel: no scaling for pixel density.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    // The window follows the desktop's scale (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) as it is,
+    // 1.25 and 1.5 included: rounding it to a whole factor would draw the window a quarter too large or
+    // too small. The magnifier and the picks count device pixels whatever the scale.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #ifdef Q_OS_LINUX
     // The screen is read through X11, so the window must live there too (XWayland on a Wayland desktop).
     qputenv("QT_QPA_PLATFORM", "xcb");
