@@ -22,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -136,6 +137,20 @@ void GiveIconOnceShown(QApplication& app)
     });
 }
 
+// Qt keeps a window's device size when it moves to a monitor of another scale, which would shrink or
+// stretch the layout by the ratio: the window keeps its logical size instead, drawn at the new scale.
+void KeepSizeAcrossScales(QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    if (!handle)
+        return;
+    QObject::connect(handle, &QWindow::screenChanged, &window, [&window](QScreen*) {
+        // Still the size on the old screen: the geometry that follows the change comes after this signal.
+        const QSize logical = window.size();
+        QTimer::singleShot(0, &window, [&window, logical] { window.resize(logical); });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +200,7 @@ int main(int argc, char** argv)
     tw::TfrmMain frmMain(*platform, folder);
     EndSessionLikeAClose(frmMain);
     frmMain.show();
+    KeepSizeAcrossScales(frmMain);
     GiveIconOnceShown(app);
     return app.exec();
 }
