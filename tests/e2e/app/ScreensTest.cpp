@@ -453,6 +453,49 @@ TEST(TwoMonitors, ThroughRandR)
     PicksOnTwoMonitors(server.Display(), Held::Nowhere);
 }
 
+// A scale for each monitor (1 on LEFT, 2 on RIGHT): a window moved onto RIGHT is drawn again at twice the
+// device pixels, while the magnifier still shows a screen pixel as six device pixels a side.
+TEST(TwoMonitors, AWindowMovedToAMonitorOfAnotherScaleIsDrawnAtThatScale)
+{
+    XvfbServer server(2304, 800);
+    ASSERT_FALSE(server.Display().isEmpty());
+    for (const QStringList& args :
+         {QStringList{"--setmonitor", "LEFT", "1280/338x800/211+0+0", "screen"},
+          QStringList{"--setmonitor", "RIGHT", "1024/270x768/203+1280+0", "none"}}) {
+        int status = -1;
+        RunWithDisplay(server.Display(), QStringLiteral("xrandr"), args, &status);
+        ASSERT_EQ(status, 0);
+    }
+    Desk desk(server.Display());
+    const QRect leftTiles(800, 100, 300, 300), rightTiles(1900, 100, 300, 300);
+    desk.Show(leftTiles, ParityTiles(leftTiles.size()));
+    desk.Show(rightTiles, ParityTiles(rightTiles.size()));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("LEFT=1;RIGHT=2"));
+    // Palettes and Mixer collapsed, so that the doubled window fits the smaller monitor.
+    Program program(server.Display(),
+                    "[Options]\r\nX=100\r\nY=20\r\nHeight=330\r\n[Panel1]\r\nClosed=1\r\n"
+                    "[Panel4]\r\nClosed=1\r\n",
+                    env);
+    ASSERT_FALSE(program.Window.isEmpty());
+    auto cellSide = [&](QPoint over, const QRect& frame) {
+        program.MoveTo(over);
+        QThread::msleep(400);
+        return CellSide(desk.Screenshot().copy(frame.adjusted(0, frame.height() * 3 / 4, 0, 0)));
+    };
+    const QRect left = program.Frame();
+    ASSERT_TRUE(QRect(0, 0, 1280, 800).contains(left));
+    EXPECT_EQ(cellSide(leftTiles.center(), left), 6);
+
+    program.Xdo({"windowmove", "--sync", program.Window, "1300", "20"});
+    const QSize doubled = left.size() * 2;
+    const QSize now = ReadUntil(doubled, 5000, 50, [&] { return program.Frame().size(); });
+    EXPECT_EQ(now, doubled);
+    const QRect right = program.Frame();
+    EXPECT_EQ(right.topLeft(), QPoint(1300, 20));
+    EXPECT_EQ(cellSide(rightTiles.center(), right), 6);
+}
+
 TEST(TwoMonitors, ThroughXineramaHeads)
 {
     XvfbServer host(2400, 900);
