@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -447,7 +448,7 @@ int TfrmMain::LeastHeight() const { return LeastHeight({false, false, false, fal
 
 void TfrmMain::UpdateSizeLimits()
 {
-    const QSize largest = LargestWindowSize(FPlatform.ScreenRects());
+    const QSize largest = LargestWindowSize(FPlatform.LogicalScreenRects());
     const int least = LeastHeight();
     setMinimumHeight(least - NonClientHeight);
     setMaximumSize(std::max(MinFormWidth, largest.width()) - NonClientWidth,
@@ -508,9 +509,13 @@ void TfrmMain::FormCreate()
     // 7. and 8. The saved window bounds.
     // A damaged or hand-edited file must not hide the window, sink it off every screen or size it beyond
     // what can be shown; a window the user could see and use is placed exactly as saved.
+    // The bounds are Qt's logical pixels, so that the window shows the same at every scale of the desktop;
+    // the first start's design bounds are fitted wholly onto a screen, which a scaled one may not hold.
+    const bool firstStart = !QFileInfo::exists(OptionsFileName());
     Options = std::make_unique<TTintwiseOptions>(OptionsFileName());
-    const TWindowBounds usable = UsableWindowBounds(
-        {Options->X, Options->Y, Options->Width, Options->Height}, FPlatform.ScreenRects(), MinFormWidth,
+    const TWindowBounds usable = (firstStart ? FirstStartBounds : UsableWindowBounds)(
+        {Options->X, Options->Y, Options->Width, Options->Height}, FPlatform.LogicalScreenRects(),
+        MinFormWidth,
         LeastHeight(
             {Options->Panel1Closed, Options->Panel2Closed, Options->Panel3Closed, Options->Panel4Closed}),
         NonClientHeight);

@@ -4,6 +4,7 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Image.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <stdexcept>
@@ -15,7 +16,10 @@ namespace {
 // A 9 x 9 round blue button with a white arrow, pointing down (collapsed) or up (expanded).
 QPixmap ToggleGlyph(bool arrowUp)
 {
-    QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
+    // Made for the finest screen: the picture control smooths it down for a coarser one.
+    const double dpr = qApp->devicePixelRatio();
+    QImage img(QSize(9, 9) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

@@ -85,7 +85,7 @@ void TPickMode::ShowOverlays()
     if (screens.empty())
         screens.push_back(FDesktop);
     for (const QRect& s : screens)
-        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s));
+        FOverlays.push_back(std::make_unique<TPickOverlay>(*this, s, FLive.LogicalRect(s)));
     // Under a Wayland session the image asks for full screen: a tiling compositor would otherwise tile it.
     // It stays a managed window, because an unmanaged one under Xwayland misses the pointer's first moves.
     const bool askFullScreen = !FLive.CanSampleLive();
@@ -126,6 +126,14 @@ void TPickMode::CloseOverlays()
         overlay.release()->deleteLater();
     }
     FOverlays.clear();
+}
+
+QPointF TPickMode::DeviceOf(QPointF logical) const
+{
+    // Qt divided a whole device position by the screen's scale; multiplied back it may fall a hair short
+    // of that pixel.
+    constexpr double slack = 1e-6;
+    return FLive.ToDevice(logical) + QPointF(slack, slack);
 }
 
 void TPickMode::MoveTo(QPointF global)

@@ -37,8 +37,11 @@ public:
     void Cancel();
     // Gives the current chip the colour at the sampling point.
     void Pick();
-    // The pointer is at `global` (desktop coordinates): the sampling point goes to the pixel under it.
+    // The pointer is at `global` (desktop coordinates, device pixels): the sampling point goes to the pixel
+    // under it.
     void MoveTo(QPointF global);
+    // A position of Qt's (logical pixels) in desktop coordinates.
+    QPointF DeviceOf(QPointF logical) const;
     // Moves the sampling point by whole image pixels.
     void Step(int dx, int dy);
 

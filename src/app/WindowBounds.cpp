@@ -73,4 +73,20 @@ TWindowBounds UsableWindowBounds(const TWindowBounds& saved, const std::vector<Q
     return {int(x), int(y), int(w), int(h)};
 }
 
+TWindowBounds FirstStartBounds(const TWindowBounds& design, const std::vector<QRect>& screens, int minWidth,
+                               int minHeight, int captionHeight)
+{
+    TWindowBounds b = UsableWindowBounds(design, screens, minWidth, minHeight, captionHeight);
+    const auto on = std::find_if(screens.begin(), screens.end(), [&](const QRect& s) {
+        return !s.isEmpty() && CaptionHasGrip(b.X, b.Y, b.Width, captionHeight, s);
+    });
+    if (on == screens.end())
+        return b;
+    const QRect& s = *on;
+    b.Height = int(std::max<i64>(minHeight, std::min<i64>(b.Height, s.height())));
+    b.X = int(Clamp(b.X, s.left(), std::max<i64>(s.left(), i64(s.right()) + 1 - b.Width)));
+    b.Y = int(Clamp(b.Y, s.top(), std::max<i64>(s.top(), i64(s.bottom()) + 1 - b.Height)));
+    return b;
+}
+
 } // namespace tw

@@ -26,6 +26,12 @@ inline constexpr int kGripWidth = 100;
 TWindowBounds UsableWindowBounds(const TWindowBounds& saved, const std::vector<QRect>& screens, int minWidth,
                                  int minHeight, int captionHeight);
 
+// A first start's bounds: the usable bounds, then moved (up and left first) so that the whole window lies on
+// the screen its caption is on, as far as it fits. A scaled screen may be smaller than the design
+// bounds expect, and nothing the user chose is moved.
+TWindowBounds FirstStartBounds(const TWindowBounds& design, const std::vector<QRect>& screens, int minWidth,
+                               int minHeight, int captionHeight);
+
 // The largest size a window may take on `screens`: what their bounding rectangle spans.
 QSize LargestWindowSize(const std::vector<QRect>& screens);
 

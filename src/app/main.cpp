@@ -22,6 +22,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -136,6 +137,20 @@ void GiveIconOnceShown(QApplication& app)
     });
 }
 
+// Qt keeps a window's device size when it moves to a monitor of another scale, which would shrink or
+// stretch the layout by the ratio: the window keeps its logical size instead, drawn at the new scale.
+void KeepSizeAcrossScales(QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    if (!handle)
+        return;
+    QObject::connect(handle, &QWindow::screenChanged, &window, [&window](QScreen*) {
+        // Still the size on the old screen: the geometry that follows the change comes after this signal.
+        const QSize logical = window.size();
+        QTimer::singleShot(0, &window, [&window, logical] { window.resize(logical); });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,10 +158,10 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = ReadCommandLine(argc, argv))
         return *status;
 
-    // One magnified cell is one physical screen pixel: no scaling for pixel density.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    // The window follows the desktop's scale (Xft.dpi, QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) as it is,
+    // 1.25 and 1.5 included: rounding it to a whole factor would draw the window a quarter too large or
+    // too small. The magnifier and the picks count device pixels whatever the scale.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #ifdef Q_OS_LINUX
     // The screen is read through X11, so the window must live there too (XWayland on a Wayland desktop).
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -185,6 +200,7 @@ int main(int argc, char** argv)
     tw::TfrmMain frmMain(*platform, folder);
     EndSessionLikeAClose(frmMain);
     frmMain.show();
+    KeepSizeAcrossScales(frmMain);
     GiveIconOnceShown(app);
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegion>
+#include <cmath>
 #include <stdexcept>
 
 namespace tw {
@@ -68,11 +69,19 @@ void TMagnifier::SetMagnification(int Value)
     ApplyMagnification(Value);
 }
 
+QSize TMagnifier::DeviceSize() const
+{
+    const double dpr = devicePixelRatio();
+    return {int(std::lround(width() * dpr)), int(std::lround(height() * dpr))};
+}
+
 void TMagnifier::ApplyMagnification(int Value)
 {
     FMagnifyBy = Value;
-    FCellsX = width() / Value;
-    FCellsY = height() / Value;
+    FDpr = devicePixelRatio();
+    const QSize device = DeviceSize();
+    FCellsX = device.width() / Value;
+    FCellsY = device.height() / Value;
     FMagnifySet = true;
     pickColor(true);
 }
@@ -139,7 +148,9 @@ TColor TMagnifier::pickColor(bool Force, TPointerRead Read, TStill Still)
         return FCurColor;
     FLastX = cursor.x();
     FLastY = cursor.y();
-    const int halfW = width() / 2, halfH = height() / 2;
+    // The screen is read in device pixels: the control's own size in them is what a view can show.
+    const QSize device = DeviceSize();
+    const int halfW = device.width() / 2, halfH = device.height() / 2;
     const QRect R(FLastX - halfW, FLastY - halfH, 2 * halfW, 2 * halfH);
     if (!moved && !Force) {
         if (!CaptureRect(R, true))
@@ -202,8 +213,8 @@ bool TMagnifier::CaptureRect(const QRect& R, bool OnlyIfChanged)
     }
     FViewStale = false;
     // Enlarged when shown: samples taken faster than the screen shows them cost no enlargement.
-    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()), QSize(W + FMagnifyBy, H + FMagnifyBy),
-                            FMagnifyBy, FSmoothView};
+    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()),
+                            QSize(W + FMagnifyBy, H + FMagnifyBy), FMagnifyBy, FDpr, FSmoothView};
     return true;
 }
 
@@ -217,6 +228,8 @@ void TMagnifier::EnsureView() const
         FBitmap = QImage(e.ViewSize, QImage::Format_RGB32);
         FBitmap.fill(Qt::black);
     }
+    // Drawn one view pixel to one device pixel.
+    FBitmap.setDevicePixelRatio(e.Dpr);
     const QImage& work = FWork[FWorkIndex];
     const std::ptrdiff_t workStride = work.bytesPerLine() / 4;
     const TPixelSource src{reinterpret_cast<const std::uint32_t*>(work.constBits()) +
@@ -286,7 +299,9 @@ void TMagnifier::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, FBitmap);
     // Only before the first capture (or after growing while nothing could be captured) is any of the
     // control left uncovered.
-    const QRegion uncovered = QRegion(rect()) - QRegion(FBitmap.rect());
+    const QSizeF shown = FBitmap.deviceIndependentSize();
+    const QRegion uncovered =
+        QRegion(rect()) - QRegion(0, 0, int(std::floor(shown.width())), int(std::floor(shown.height())));
     for (const QRect& r : uncovered)
         painter.fillRect(r, ToQColor(FColor));
 }
@@ -297,6 +312,14 @@ void TMagnifier::showEvent(QShowEvent* e)
     // Hidden, it sampled without a view; the view catches up at once rather than at the next move.
     if (FViewStale && FMagnifyBy != 0)
         pickColor(true);
+}
+
+bool TMagnifier::event(QEvent* e)
+{
+    const bool done = QWidget::event(e);
+    if (e->type() == QEvent::ScreenChangeInternal && devicePixelRatio() != FDpr && FMagnifyBy != 0)
+        ApplyMagnification(FMagnifyBy);
+    return done;
 }
 
 void TMagnifier::resizeEvent(QResizeEvent* e)

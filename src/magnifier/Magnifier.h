@@ -22,7 +22,8 @@ public:
     ~TMagnifier() override;
 
     // Every display setter recaptures at the current cursor position, also when given the value it holds.
-    // Screen pixels are shown as squares this many pixels a side. 0 until one is set; 0 or less is ignored.
+    // Screen pixels are shown as squares this many device pixels a side, so that a cell is one screen
+    // pixel at every scale of the desktop. 0 until one is set; 0 or less is ignored.
     int Magnification() const { return FMagnifyBy; }
     void SetMagnification(int Value);
     // Side of the sampled block: 1, 3 or 5; anything else is taken as 1.
@@ -74,7 +75,8 @@ public:
     // Writes the view, as last drawn, as a Windows bitmap (24 bits a pixel). Throws std::runtime_error.
     void SaveToFile(const QString& FileName);
 
-    // The view: the enlarged pixels with the grid and frame of the last paint; (W + M) x (H + M) pixels.
+    // The view: the enlarged pixels with the grid and frame of the last paint; (W + M) x (H + M) device
+    // pixels, W x H being the control's size in device pixels.
     const QImage& View() const
     {
         EnsureView();
@@ -102,10 +104,14 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // A move to a screen of another scale changes how many screen pixels fit.
+    bool event(QEvent* e) override;
 
 private:
     // The Magnification setter's work, also run when the size changes, so the cell counts follow it.
     void ApplyMagnification(int Value);
+    // The control's size in the device pixels of its screen.
+    QSize DeviceSize() const;
     void DrawGridAndHiLite();
     // Enlarges the last capture into the view when that is still to do.
     void EnsureView() const;
@@ -118,6 +124,7 @@ private:
     int FSampleSide = 1;
     int FCellsX = 0;
     int FCellsY = 0;
+    double FDpr = 1; // of the screen the cell counts were made for
     bool FMagnifySet = false;
     bool FPaced = false;
     bool FUnshown = false;
@@ -143,6 +150,7 @@ private:
         QRect Source; // the view's block in the last capture
         QSize ViewSize;
         int Factor = 1;
+        double Dpr = 1;
         bool Smooth = false;
     };
     mutable std::optional<TEnlargement> FEnlarge;

@@ -45,6 +45,7 @@ void THSColorPicker::CreatePlane()
 {
     FPlane = CreateHSPlane();
     FSurface = QImage();
+    FShown = QImage();
     ++FPlaneBuilds;
 }
 
@@ -54,6 +55,20 @@ const QImage& THSColorPicker::Surface()
     if (FSurface.size() != size())
         FSurface = StretchHSPlane(FPlane, size());
     return FSurface;
+}
+
+const QImage& THSColorPicker::ShownSurface()
+{
+    const double dpr = devicePixelRatio();
+    if (dpr == 1)
+        return Surface();
+    HandleNeeded();
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (FShown.size() != device || FShown.devicePixelRatio() != dpr) {
+        FShown = StretchHSPlane(FPlane, device);
+        FShown.setDevicePixelRatio(dpr);
+    }
+    return FShown;
 }
 
 TColor THSColorPicker::ColorAtPoint(int X, int Y)
@@ -76,7 +91,7 @@ void THSColorPicker::ClampPoint(int& X, int& Y) const
 void THSColorPicker::Paint()
 {
     QPainter& canvas = Canvas();
-    const QImage& surface = Surface();
+    const QImage& surface = ShownSurface();
     if (surface.isNull())
         canvas.fillRect(rect(), ToQColor(FPickedColor));
     else

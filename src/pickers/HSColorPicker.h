@@ -60,6 +60,8 @@ protected:
 private:
     // The plane stretched over the client area, as painted under the marker.
     const QImage& Surface();
+    // The surface as painted: made in the device pixels of the control's screen.
+    const QImage& ShownSurface();
     void Pick(int X, int Y);
 
     TColor FHoverColor = clNone;
@@ -68,6 +70,7 @@ private:
     QPoint FLastMarker{0, 0};
     QImage FPlane;
     QImage FSurface;
+    QImage FShown; // beside FSurface on a scaled screen only
     int FSquareHue = 0;
     int FSquareSat = 240;
     int FSquareLum = 120;

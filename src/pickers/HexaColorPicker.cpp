@@ -135,7 +135,7 @@ void THexaColorPicker::CalculateLayout()
 
 THexaColorPicker::TImageKey THexaColorPicker::CurrentImageKey() const
 {
-    return {size(), BackgroundColor(), FSelectedCell, FCellBuilds};
+    return {size(), BackgroundColor(), FSelectedCell, FCellBuilds, devicePixelRatio()};
 }
 
 void THexaColorPicker::BuildCombs()
@@ -212,8 +212,12 @@ void THexaColorPicker::DrawAll()
     if (width() <= 0 || h <= 0)
         return;
     FPictureDue = false;
-    if (FImage.size() != QSize(width(), h))
-        FImage = QImage(width(), h, QImage::Format_RGB32);
+    // Drawn at the screen's device-pixel ratio, so that the cells' edges are as fine as the screen's.
+    const double dpr = FImageKey.Dpr;
+    const QSize device(int(std::lround(width() * dpr)), int(std::lround(h * dpr)));
+    if (FImage.size() != device)
+        FImage = QImage(device, QImage::Format_RGB32);
+    FImage.setDevicePixelRatio(dpr);
     FImage.fill(ToQColor(FImageKey.Background));
     QPainter p(&FImage);
 

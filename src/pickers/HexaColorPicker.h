@@ -81,6 +81,7 @@ private:
         TColor Background = 0;
         int SelectedCell = 0;
         int CellBuilds = -1;
+        double Dpr = 1; // the picture is made in the device pixels of the control's screen
         bool operator==(const TImageKey&) const = default;
     };
     TImageKey CurrentImageKey() const;

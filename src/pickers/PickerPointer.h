@@ -27,10 +27,12 @@ public:
         Release();
         FPointer = value;
     }
-    // To the control's client area as it stands on the screen now.
+    // To the control's client area as it stands on the screen now, in the screen's device pixels.
     void Confine(const QWidget& Control)
     {
-        FClip.Confine(FPointer, QRect(Control.mapToGlobal(QPoint(0, 0)), Control.size()));
+        if (FPointer)
+            FClip.Confine(FPointer,
+                          FPointer->DeviceRect(QRect(Control.mapToGlobal(QPoint(0, 0)), Control.size())));
     }
     void Release() { FClip.Release(); }
 

@@ -106,6 +106,9 @@ public:
     void OpenUrl(const QUrl& url) override { OpenedUrls << url.toString(); }
     QString ProgramFolder() override { return Folder; }
     std::vector<QRect> ScreenRects() override { return Screens; }
+    // How Qt would scale the screens; none: logical and device pixels are the same.
+    std::vector<TScreenScale> Scales;
+    std::vector<TScreenScale> ScreenScales() override { return Scales; }
 
 private:
     int FClipboardRequest = 0; // the latest request's number: an older one is not answered

@@ -53,6 +53,7 @@ public:
     void OpenUrl(const QUrl& url) override { FLive.OpenUrl(url); }
     QString ProgramFolder() override { return FLive.ProgramFolder(); }
     std::vector<QRect> ScreenRects() override;
+    std::vector<TScreenScale> ScreenScales() override { return FLive.ScreenScales(); }
 
 private:
     TPlatform& FLive;

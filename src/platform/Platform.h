@@ -2,6 +2,7 @@
 // Everything the program needs from the desktop, behind one interface: the X11 implementation for
 // Linux, a portable one over Qt's own services, and an in-memory fake for tests.
 #include "platform/DesktopShot.h"
+#include "platform/ScreenScale.h"
 #include "toolkit/Pointer.h"
 
 #include <QGuiApplication>
@@ -156,12 +157,35 @@ public:
     virtual void OpenUrl(const QUrl& url) = 0;
     // The folder the program runs from.
     virtual QString ProgramFolder() = 0;
-    // The geometry of every screen of the desktop, in screen coordinates.
+    // The geometry of every screen of the desktop, in screen coordinates (device pixels).
     virtual std::vector<QRect> ScreenRects()
     {
         std::vector<QRect> rects;
+        for (const TScreenScale& s : ScreenScales())
+            rects.push_back(s.Device());
+        return rects;
+    }
+    // How Qt scales each of its screens: where windows go in logical pixels, and the device pixels to one.
+    virtual std::vector<TScreenScale> ScreenScales()
+    {
+        std::vector<TScreenScale> scales;
         for (const QScreen* s : QGuiApplication::screens())
-            rects.push_back(s->geometry());
+            scales.push_back({s->geometry(), s->devicePixelRatio()});
+        return scales;
+    }
+    // Between screen coordinates (device pixels) and Qt's global coordinates (logical pixels), for the
+    // widgets that meet a screen position: a pick overlay, a confined drag, the saved window bounds.
+    QPointF ToDevice(QPointF logical) { return LogicalToDevice(logical, ScreenScales()); }
+    QPointF ToLogical(QPointF device) { return DeviceToLogical(device, ScreenScales()); }
+    QRect DeviceRect(const QRect& logical) override { return LogicalToDeviceRect(logical, ScreenScales()); }
+    QRect LogicalRect(const QRect& device) { return DeviceToLogicalRect(device, ScreenScales()); }
+    // ScreenRects in logical pixels, for laying out windows.
+    std::vector<QRect> LogicalScreenRects()
+    {
+        const std::vector<TScreenScale> scales = ScreenScales();
+        std::vector<QRect> rects;
+        for (const QRect& r : ScreenRects())
+            rects.push_back(DeviceToLogicalRect(r, scales));
         return rects;
     }
 };

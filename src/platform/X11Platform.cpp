@@ -21,9 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
+#include <xcb/xinerama.h>
 #include <xcb/xinput.h>
 
 namespace tw {
@@ -97,6 +99,21 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
         if (version && version->major_version >= 2)
             FXInputOpcode = xinput->major_opcode;
     }
+    // The monitor list: RandR 1.5 monitors, with their changes announced; Xinerama's heads otherwise.
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(FConnection, &xcb_randr_id);
+    if (randr && randr->present) {
+        TReply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(FConnection, xcb_randr_query_version(FConnection, 1, 5), nullptr));
+        FHasRandrMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+        if (version) {
+            FRandrEventBase = randr->first_event;
+            xcb_randr_select_input(FConnection, FRoot,
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+        }
+    }
+    const xcb_query_extension_reply_t* xinerama = xcb_get_extension_data(FConnection, &xcb_xinerama_id);
+    FHasXinerama = xinerama && xinerama->present;
     FNetWmName = InternAtom("_NET_WM_NAME");
     FNetWmIconName = InternAtom("_NET_WM_ICON_NAME");
     FUtf8String = InternAtom("UTF8_STRING");
@@ -171,15 +188,18 @@ void TX11Platform::FlushWhenIdle()
 
 void TX11Platform::DrainEvents(bool queuedOnly)
 {
-    // Reads only what has already arrived; no round trip.
+    // Reads only what has already arrived; no round trip but after a change of the root.
+    bool rootChanged = false;
     while (xcb_generic_event_t* e =
                queuedOnly ? xcb_poll_for_queued_event(FConnection) : xcb_poll_for_event(FConnection)) {
         if ((e->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
             const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-            if (cn->window == FRoot) {
-                FRootWidth = cn->width;
-                FRootHeight = cn->height;
-            }
+            if (cn->window == FRoot)
+                rootChanged = true;
+        } else if (FRandrEventBase != 0 &&
+                   ((e->response_type & 0x7F) == FRandrEventBase + XCB_RANDR_NOTIFY ||
+                    (e->response_type & 0x7F) == FRandrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY)) {
+            FScreens.clear();
         } else if ((e->response_type & 0x7F) == XCB_KEY_PRESS && FShortcutPressed) {
             // Run from the event loop: this may be inside a capture or a pointer read.
             QTimer::singleShot(0, QCoreApplication::instance(), FShortcutPressed);
@@ -197,6 +217,17 @@ void TX11Platform::DrainEvents(bool queuedOnly)
             QTimer::singleShot(0, QCoreApplication::instance(), [this] { RegrabShortcut(); });
         }
         std::free(e);
+    }
+    if (rootChanged) {
+        // Under Xinerama the event may give one head's size (a RandR query on a head sends one): the
+        // root's own geometry is the whole desktop's.
+        TReply<xcb_get_geometry_reply_t> root(
+            xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, FRoot), nullptr));
+        if (root) {
+            FRootWidth = root->width;
+            FRootHeight = root->height;
+        }
+        FScreens.clear();
     }
     PollClipboardProperty();
 }
@@ -417,10 +448,55 @@ bool TX11Platform::CaptureScreen(const QRect& rect, QImage& into)
     return true;
 }
 
+std::vector<QRect> TX11Platform::ScreenRects()
+{
+    // Asked at every capture (the magnifier's size limit): read once, and again only after a change.
+    DrainEvents(true);
+    if (FScreens.empty())
+        FScreens = ReadScreenRects();
+    return FScreens;
+}
+
+std::vector<QRect> TX11Platform::ReadScreenRects()
+{
+    std::vector<QRect> monitors;
+    if (FHasRandrMonitors) {
+        TReply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
+            FConnection, xcb_randr_get_monitors(FConnection, FRoot, 1), nullptr));
+        if (reply)
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it))
+                if (it.data->width > 0 && it.data->height > 0)
+                    monitors.emplace_back(it.data->x, it.data->y, it.data->width, it.data->height);
+    }
+    if (monitors.size() > 1)
+        return monitors;
+    std::vector<QRect> heads;
+    if (FHasXinerama) {
+        TReply<xcb_xinerama_is_active_reply_t> active(
+            xcb_xinerama_is_active_reply(FConnection, xcb_xinerama_is_active(FConnection), nullptr));
+        if (active && active->state) {
+            TReply<xcb_xinerama_query_screens_reply_t> reply(xcb_xinerama_query_screens_reply(
+                FConnection, xcb_xinerama_query_screens(FConnection), nullptr));
+            if (reply)
+                for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
+                     xcb_xinerama_screen_info_next(&it))
+                    if (it.data->width > 0 && it.data->height > 0)
+                        heads.emplace_back(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
+        }
+    }
+    if (!heads.empty())
+        return heads;
+    if (!monitors.empty())
+        return monitors;
+    return {QRect(0, 0, FRootWidth, FRootHeight)};
+}
+
 void TX11Platform::TakeDesktopShot(std::function<void(const TDesktopShot&)> done)
 {
     if (CastShot(done))
         return;
+    FScreens.clear();
     if (XLive()) {
         DrainEvents();
         TDesktopShot shot;

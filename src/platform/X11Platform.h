@@ -94,6 +94,11 @@ public:
     // xdg-open with the address as its one argument; no shell.
     void OpenUrl(const QUrl& url) override;
     QString ProgramFolder() override;
+    // The monitors as the X server knows them, in root pixels: RandR's monitors when it has more than one,
+    // else Xinerama's heads, else the root. (Qt's screens come from RandR alone, so a server whose heads
+    // are Xinerama's would show one screen.) Read again after the root or RandR's layout changes, and at
+    // each desktop shot.
+    std::vector<QRect> ScreenRects() override;
 
     // Whether the server offers pointer barriers (XFixes 5); without them the pointer is only brought back
     // into its rectangle by SetCursorPos and CursorPos.
@@ -147,6 +152,7 @@ private:
     void CreateBarriers();
     void DestroyBarriers();
     std::uint32_t InternAtom(const char* name);
+    std::vector<QRect> ReadScreenRects();
 
     struct TChannel {
         int Shift = 0; // of the lowest bit of the mask
@@ -164,6 +170,12 @@ private:
     bool FMsbFirst = false;
     bool FTrueColor = false;
     TChannel FRed, FGreen, FBlue;
+
+    // The monitors, as ScreenRects last read them; empty: to be read again.
+    std::vector<QRect> FScreens;
+    bool FHasRandrMonitors = false;   // RandR 1.5
+    std::uint8_t FRandrEventBase = 0; // 0: no RandR events selected
+    bool FHasXinerama = false;
 
     bool FCanConfine = false;
     QRect FClip;

@@ -186,9 +186,10 @@ bool TEdit::PaintDeferred()
         return false;
 
     const QColor under = parent->palette().color(parent->backgroundRole());
-    const TPanelKey key{size(), int(panel.state), palette().cacheKey(), under.rgba()};
+    const TPanelKey key{size(), int(panel.state), palette().cacheKey(), under.rgba(), devicePixelRatio()};
     if (FPanel.isNull() || FPanelKey != key) {
-        FPanel = QPixmap(size());
+        FPanel = QPixmap((QSizeF(size()) * key.Dpr).toSize());
+        FPanel.setDevicePixelRatio(key.Dpr);
         FPanel.fill(under);
         QPainter p(&FPanel);
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);

@@ -44,6 +44,7 @@ private:
         int State = 0;
         qint64 Palette = 0;
         QRgb Under = 0;
+        double Dpr = 1; // made in the device pixels of the field's screen
         bool operator==(const TPanelKey&) const = default;
     };
     QPixmap FPanel;

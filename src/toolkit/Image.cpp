@@ -19,6 +19,8 @@ void TImage::SetPicture(const QPixmap& value)
 void TImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // A picture made for a finer screen than this one is brought down smoothly rather than by dropping rows.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, FPicture.devicePixelRatio() != devicePixelRatio());
     p.drawPixmap(0, 0, FPicture);
 }
 

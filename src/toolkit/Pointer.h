@@ -15,6 +15,9 @@ public:
     // Keep the pointer inside a screen rectangle until ReleaseCursor.
     virtual void ClipCursor(const QRect& screenRect) = 0;
     virtual void ReleaseCursor() = 0;
+    // The pointer's own coordinates are the screen's device pixels; a widget's global ones are Qt's
+    // logical pixels, which differ on a scaled desktop. Where a widget rectangle lies in device pixels.
+    virtual QRect DeviceRect(const QRect& logical) { return logical; }
 };
 
 // A control's confinement of the pointer while its button is held: released once, and to the pointer

@@ -81,4 +81,26 @@ TEST(WindowBounds, ATinyScreenAndNoScreen)
               });
 }
 
+// A first start places the design bounds wholly on the screen its caption is on: a 1024 x 768 screen at a
+// scale of 1.25 is 820 x 615 logical pixels, less than the design height; nothing moves where all fits.
+TEST(WindowBounds, AFirstStartShowsTheWholeWindow)
+{
+    const TWindowBounds design{200, 150, 284, 639};
+    struct FirstCase {
+        const char* what;
+        std::vector<QRect> screens;
+        TWindowBounds got;
+    };
+    for (const FirstCase& c : {
+             FirstCase{"768 high at 1.25", {QRect(0, 0, 820, 615)}, {200, 0, 284, 615}},
+             FirstCase{"room for all", {QRect(0, 0, 1280, 800)}, design},
+             FirstCase{"narrow and low", {QRect(0, 0, 400, 700)}, {116, 61, 284, 639}},
+             FirstCase{"on the second of two",
+                       {QRect(-1000, 0, 1000, 800), QRect(0, 100, 819, 614)},
+                       {200, 100, 284, 614}},
+             FirstCase{"lower than the least height", {QRect(0, 0, 820, 400)}, {200, 0, 284, kMinHeight}},
+         })
+        EXPECT_EQ(tw::FirstStartBounds(design, c.screens, kMinWidth, kMinHeight, kCaption), c.got) << c.what;
+}
+
 } // namespace

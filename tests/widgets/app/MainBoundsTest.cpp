@@ -77,4 +77,17 @@ TEST_F(MainFormTest, TheLeastHeightFollowsThePanels)
     EXPECT_EQ(f.Height(), least);
 }
 
+// A first start on a 1024 x 768 screen at a scale of 1.25 (819 x 614 logical pixels, as Qt has it) shows
+// the whole window, moved up and as high as the screen; the bounds are logical pixels.
+TEST_F(MainFormTest, AFirstStartOnAScaledLowScreenShowsTheWholeWindow)
+{
+    Platform.Screens = {QRect(0, 0, 1024, 768)};
+    Platform.Scales = {{QRect(0, 0, 819, 614), 1.25}};
+    // No Tintwise.ini at all (Create would write one).
+    WriteFile(QStringLiteral("palettes.xml"), kNoPalettes);
+    Form = std::make_unique<TfrmMain>(Platform, Dir.path());
+    const TfrmMain& f = *Form;
+    EXPECT_EQ(QRect(f.Left(), f.Top(), f.Width(), f.Height()), QRect(200, 0, 284, 615));
+}
+
 } // namespace twtest

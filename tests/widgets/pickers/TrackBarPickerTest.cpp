@@ -169,6 +169,28 @@ TEST_F(TrackBarPicker, ClassicArrowIsBlackWithTheFocus)
     EXPECT_EQ(FromQRgb(img.pixel(6 + 128, 19)), clGray);
 }
 
+// On a scaled screen the pointer is confined in the screen's device pixels: the control's own rectangle
+// multiplied out by the scale.
+TEST_F(TrackBarPicker, OnAScaledScreenTheDragConfinesInDevicePixels)
+{
+    TFakePlatform platform;
+    platform.Scales = {{QRect(0, 0, 4000, 4000), 1.5}};
+    auto w = Shown(std::make_unique<THColorPicker>());
+    ASSERT_TRUE(w);
+    w->SetPointer(&platform);
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(3, 5));
+    QTest::mouseMove(w.get(), QPoint(50, 5));
+    ASSERT_FALSE(platform.Clips.empty());
+    const QRect logical(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect device = platform.Clips.back();
+    EXPECT_NEAR(device.left(), 1.5 * logical.left(), 0.5);
+    EXPECT_NEAR(device.top(), 1.5 * logical.top(), 0.5);
+    EXPECT_NEAR(device.right() + 1, 1.5 * (logical.right() + 1), 0.5);
+    EXPECT_NEAR(device.bottom() + 1, 1.5 * (logical.bottom() + 1), 0.5);
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_FALSE(platform.Clipped);
+}
+
 TEST_F(TrackBarPicker, DraggingSetsTheValueConfinesThePointerAndNotifiesPerPaint)
 {
     TFakePlatform platform;
