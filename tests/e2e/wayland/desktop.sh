@@ -123,11 +123,9 @@ logs=/tmp/logs
 # The caller's folder, where the user may enter it; else the private /tmp.
 start_dir=$PWD
 
-if [ "$background" = gnome ]; then
-    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
-    unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-    cd "$HOME" || exit 1
-    # The portal and the accessibility bus are started by the session bus when first asked for.
+# The session bus (the portals and the accessibility bus are started by it when first asked for) and
+# PipeWire, on this desktop's runtime folder.
+start_session_services() {
     dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --nopidfile --nosyslog \
         </dev/null >"$logs/dbus.log" 2>&1 &
     pids+=($!)
@@ -136,6 +134,21 @@ if [ "$background" = gnome ]; then
     pipewire </dev/null >"$logs/pipewire.log" 2>&1 &
     pids+=($!)
     wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+}
+# Runs the command in the caller's folder and ends with its status, with the logs when it failed.
+run_command() {
+    cd "$start_dir" 2>/dev/null || cd /tmp || exit 1
+    "$@"
+    local status=$?
+    [ "$status" -ne 0 ] && show_logs
+    exit "$status"
+}
+
+if [ "$background" = gnome ]; then
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
+    unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    cd "$HOME" || exit 1
+    start_session_services
     wireplumber </dev/null >"$logs/wireplumber.log" 2>&1 &
     pids+=($!)
     mutter --headless --wayland --virtual-monitor 1280x800 --virtual-monitor 1280x800 \
@@ -148,11 +161,7 @@ if [ "$background" = gnome ]; then
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
     export XAUTHORITY
     wait_for 100 xdpyinfo || fail "Xwayland does not answer"
-    cd "$start_dir" 2>/dev/null || cd /tmp || exit 1
-    "$@"
-    status=$?
-    [ "$status" -ne 0 ] && show_logs
-    exit "$status"
+    run_command "$@"
 fi
 
 export XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=sway
@@ -218,15 +227,7 @@ wait_for 100 test -S /tmp/.X11-unix/X0 || fail "sway made no Xwayland socket"
 swaybg -c "$background" </dev/null >"$logs/swaybg.log" 2>&1 &
 pids+=($!)
 
-dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --nopidfile --nosyslog \
-    </dev/null >"$logs/dbus.log" 2>&1 &
-pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-wait_for 100 test -S "$XDG_RUNTIME_DIR/bus" || fail "the session bus did not start"
-
-pipewire </dev/null >"$logs/pipewire.log" 2>&1 &
-pids+=($!)
-wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+start_session_services
 
 /usr/libexec/xdg-desktop-portal-wlr </dev/null >"$logs/portal-wlr.log" 2>&1 &
 pids+=($!)
@@ -238,8 +239,4 @@ wait_for 100 has_name org.freedesktop.impl.portal.desktop.gtk || fail "the GTK p
 pids+=($!)
 wait_for 100 has_name org.freedesktop.portal.Desktop || fail "the desktop portal did not start"
 
-cd "$start_dir" 2>/dev/null || cd /tmp || exit 1
-"$@"
-status=$?
-[ "$status" -ne 0 ] && show_logs
-exit "$status"
+run_command "$@"
