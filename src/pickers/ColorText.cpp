@@ -732,4 +732,17 @@ TColorReading ReadColorText(const QString& text)
 
 std::optional<TColor> ColorFromText(const QString& text) { return ReadColorText(text).Color; }
 
+QByteArray ColorClipboardData(TColor color) { return ColorToCopyText(color, TCopyFormat::HashHex).toLatin1(); }
+
+TColorReading ReadClipboardColor(const QString& text, const QByteArray& own)
+{
+    const QString data = QString::fromLatin1(own).trimmed();
+    if (data.size() == 7 && data.startsWith(u'#')) {
+        TColorReading r = FromHexDigits(data.mid(1).toLower());
+        if (r.Color)
+            return r;
+    }
+    return ReadColorText(text);
+}
+
 } // namespace tw

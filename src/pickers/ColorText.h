@@ -6,6 +6,7 @@
 #include "toolkit/ColorMath.h"
 #include "toolkit/WebColors.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <span>
@@ -56,5 +57,12 @@ struct TColorReading {
 // field shows it (blue byte first).
 TColorReading ReadColorText(const QString& text);
 std::optional<TColor> ColorFromText(const QString& text);
+
+// The clipboard type of Tintwise's own that Copy as puts beside the text, so that every copy pastes
+// back as the very colour, whatever its text can hold: "#RRGGBB" in ASCII.
+inline constexpr const char* kColorMimeType = "application/x-tintwise-color";
+QByteArray ColorClipboardData(TColor color);
+// What paste makes of the clipboard: the own type when it holds a colour, otherwise the text.
+TColorReading ReadClipboardColor(const QString& text, const QByteArray& own);
 
 } // namespace tw
