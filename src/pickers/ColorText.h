@@ -58,9 +58,8 @@ struct TColorReading {
 TColorReading ReadColorText(const QString& text);
 std::optional<TColor> ColorFromText(const QString& text);
 
-// The clipboard type of Tintwise's own that Copy as puts beside the text, so that every copy pastes
-// back as the very colour, whatever its text can hold: "#RRGGBB" in ASCII.
-inline constexpr const char* kColorMimeType = "application/x-tintwise-color";
+// What Copy as puts on the clipboard in the program's own type (TPlatform::ColorMimeType) beside the
+// text, so that every copy pastes back as the very colour, whatever its text can hold: "#RRGGBB".
 QByteArray ColorClipboardData(TColor color);
 // What paste makes of the clipboard: the own type when it holds a colour, otherwise the text.
 TColorReading ReadClipboardColor(const QString& text, const QByteArray& own);
