@@ -44,7 +44,7 @@ void TfrmMain::WireEntryFields()
                 FinishTypedEntry(field, true);
             else if (Key == VK_ESCAPE)
                 FinishTypedEntry(field, false);
-            else if (handler && field->isModified())
+            else if (handler && field->isModified() && field->hasFocus())
                 (this->*handler)();
         };
         field->OnExit = [this, field = field](QObject*) { FinishTypedEntry(field, true); };
@@ -100,7 +100,8 @@ void TfrmMain::BeginTypedEntry(TEdit* Field)
     if (FTypedEntry && FTypedEntry->Field != Field)
         FinishTypedEntry(FTypedEntry->Field, true);
     if (!FTypedEntry)
-        FTypedEntry = TTypedEntry{Field, CurrentChip->Color(), CurrentChip->Tag() == 0};
+        FTypedEntry = TTypedEntry{Field, CurrentChip, CurrentChip->Color(), CurrentChip->Color(),
+                                  CurrentChip->Tag() == 0};
 }
 
 void TfrmMain::PreviewTypedEntry(TEdit* Field)
@@ -114,15 +115,21 @@ void TfrmMain::PreviewTypedEntry(TEdit* Field)
     if (CurrentChip->Color() == shown)
         return;
     CurrentChip->SetColor(shown);
+    FTypedEntry->Shown = shown;
     SampleCurrentColor();
     UpdateColorReadout(true);
 }
 
 void TfrmMain::FinishTypedEntry(TEdit* Field, bool Take)
 {
-    const bool edited = FTypedEntry && FTypedEntry->Field == Field;
-    const std::optional<TColor> typed = edited && Take ? TypedColor(Field) : std::nullopt;
     std::optional<TTypedEntry> entry = std::exchange(FTypedEntry, std::nullopt);
+    if (entry && entry->Field != Field)
+        entry.reset();
+    // Another command that changed the colour meanwhile (a snap, a mixer, another chip) has the last word.
+    if (entry && (CurrentChip != entry->Chip || (entry->WasLive ? CurrentChip->Tag() != 0
+                                                                : CurrentChip->Color() != entry->Shown)))
+        entry.reset();
+    const std::optional<TColor> typed = entry && Take ? TypedColor(Field) : std::nullopt;
     Field->setModified(false);
     if (typed) {
         // The typed colour is the user's: a live chip is grabbed, so that the next tick keeps it.
@@ -157,19 +164,23 @@ void TfrmMain::cmdCopyClick()
     // it to the "#" toggle, as it always was.
     if (const auto format = RememberedCopyFormat();
         format && *format != TCopyFormat::HashHex && *format != TCopyFormat::Hex) {
-        FPlatform.SetClipboardText(ColorToCopyText(CurrentChip->Color(), *format));
+        FPlatform.SetClipboardColor(ColorToCopyText(CurrentChip->Color(), *format),
+                                    ColorClipboardData(CurrentChip->Color()));
         FocusChip1();
         return;
     }
     // From the held colour: the field may hold a text being typed.
-    FPlatform.SetClipboardText(ColorToCopyText(CurrentChip->Color(), cmdHash->Down() ? TCopyFormat::HashHex
-                                                                                     : TCopyFormat::Hex));
+    const TColor color = CurrentChip->Color();
+    FPlatform.SetClipboardColor(ColorToCopyText(color, cmdHash->Down() ? TCopyFormat::HashHex : TCopyFormat::Hex),
+                                ColorClipboardData(color));
     FocusChip1();
 }
 
 void TfrmMain::cmdCopyDecClick()
 {
-    FPlatform.SetClipboardText(ColorToCopyText(CurrentChip->Color(), TCopyFormat::Decimal));
+    txtDecRGB->selectAll();
+    FPlatform.SetClipboardColor(ColorToCopyText(CurrentChip->Color(), TCopyFormat::Decimal),
+                                ColorClipboardData(CurrentChip->Color()));
     FocusChip1();
 }
 

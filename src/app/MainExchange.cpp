@@ -75,6 +75,8 @@ QMenu* TfrmMain::CopyAsMenu(QWidget* Source)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A popup takes the desktop's menu font, not its parent's: the window's own reads as one with it.
+    menu->setFont(font());
     menu->setTitle(QStringLiteral("Copy as"));
     for (const TCopyFormatInfo& f : CopyFormats()) {
         const TCopyFormat format = f.Format;
@@ -167,6 +169,7 @@ QMenu* TfrmMain::PaletteExchangeMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(font());
     QAction* import = menu->addAction(QStringLiteral("Import Palette…"));
     import->setEnabled(!FImport); // one at a time
     connect(import, &QAction::triggered, this, [this] { ImportPalette(); });

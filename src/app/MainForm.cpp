@@ -372,7 +372,8 @@ void TfrmMain::CreateMagnifyPanel()
     trkPoint->SetEndMargin(3);
     trkPoint->OnChange = [this](QObject*) { trkPointChange(); };
 
-    lblZoom = Place<TLabel>(panMagnifyTop, 202, 0, 18, 14);
+    // Three pixels further left than the design, so that "x36" ends clear of the zoom slider.
+    lblZoom = Place<TLabel>(panMagnifyTop, 199, 0, 19, 14);
     lblZoom->setFont(MakeFont(kArial, -11));
     lblZoom->setToolTip(QStringLiteral("Magnification Factor"));
     trkZoom = Place<TTrackBar>(panMagnifyTop, 219, 0, 50, 16);

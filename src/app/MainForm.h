@@ -410,7 +410,9 @@ private:
     void WireEntryFields();
     struct TTypedEntry {
         TEdit* Field = nullptr;
+        const QObject* Chip = nullptr;
         TColor Before = 0;
+        TColor Shown = 0; // what the entry last left in a grabbed chip
         bool WasLive = false;
     };
     std::optional<TTypedEntry> FTypedEntry;

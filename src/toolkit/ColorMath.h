@@ -98,9 +98,10 @@ struct TGamutMapped {
     TRgbF Rgb;
     bool Mapped = false;
 };
-// The CSS Color 4 gamut mapping into sRGB: an OKLCh colour outside is brought in by a binary search on
-// its chroma, stopping at a clipped colour within the just-noticeable difference (deltaE OK 0.02); L at 1
-// or above is white and at 0 or below black. A colour inside comes back as it is. Needs finite input.
+// The CSS Color 4 gamut mapping into sRGB, as its Candidate Recommendation Draft of 26 March 2026 has
+// it: an OKLCh colour outside is brought in by a binary search on its chroma, stopping at a clipped colour
+// within the just-noticeable difference (deltaE OK 0.02); L at 1 or above is white and at 0 or below
+// black. A colour inside comes back as it is. Needs finite input.
 TGamutMapped MapIntoSrgb(const TXyz& xyzD65);
 
 } // namespace tw

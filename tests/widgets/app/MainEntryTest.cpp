@@ -235,6 +235,9 @@ TEST_F(EntryTest, TheZoomSliderOnlyGivesEvenMagnifications)
         EXPECT_EQ(f.pntMagnify->Magnification(), c.magnification) << c.position;
         EXPECT_EQ(f.trkZoom->Position(), c.thumb) << c.position;
         EXPECT_EQ(f.lblZoom->Caption(), QStringLiteral("x%1").arg(c.magnification));
+        // The caption ends before the slider begins.
+        EXPECT_LT(f.lblZoom->x() + f.lblZoom->fontMetrics().horizontalAdvance(f.lblZoom->Caption()),
+                  f.trkZoom->x());
     }
 }
 
@@ -267,6 +270,18 @@ TEST_F(EntryTest, ThePointSliderAndTheCheckBoxes)
     f.chkHiLite->SetChecked(false);
     EXPECT_FALSE(f.pntMagnify->HiLite());
     EXPECT_EQ(QApplication::focusWidget(), f.ChipByIndex(1));
+}
+
+TEST_F(EntryTest, OneKeyOnThePointSliderMovesToTheNextSize)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    for (const auto& [key, size] : {std::pair{Qt::Key_Right, 3}, {Qt::Key_Right, 5}, {Qt::Key_Left, 3},
+                                    {Qt::Key_Left, 1}}) {
+        f.trkPoint->setFocus();
+        QTest::keyClick(f.trkPoint, key);
+        EXPECT_EQ(f.pntMagnify->PointSize(), size);
+        EXPECT_EQ(f.lblPoint->Caption(), QStringLiteral("Point %1").arg(size));
+    }
 }
 
 TEST_F(EntryTest, TheSwatchesAskForAColour)

@@ -88,19 +88,19 @@ TEST_F(ExchangeTest, CopyAsCopiesTheSourcesColourAndCmdCopyFollowsTheLastChoice)
         captions << a->text();
     EXPECT_EQ(captions, (QStringList{"Copy as #RRGGBB", "Copy as RRGGBB", "Copy as rgb(R, G, B)",
                                      "Copy as hsl(H, S%, L%)", "Copy as oklch(L% C H)", "Copy as 0xRRGGBB",
-                                     "Copy as Decimal"}));
+                                     "Copy as Decimal value, blue byte first (red is 255)"}));
     Choose(menu, QStringLiteral("hsl("));
     EXPECT_EQ(Platform.Clipboard, QStringLiteral("hsl(210, 100%, 56%)"));
     // The colour box and the button give the current chip's colour.
     Choose(f.CopyAsMenu(f.txtColorCurrent), QStringLiteral("0x"));
     EXPECT_EQ(Platform.Clipboard, QStringLiteral("0xFF8000"));
     Choose(f.CopyAsMenu(f.cmdCopy), QStringLiteral("oklch("));
-    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.98)"));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.985)"));
     EXPECT_TRUE(f.CopyAsMenu(f.cmdCopy)->actions()[4]->isChecked());
 
     Platform.Clipboard.clear();
     f.cmdCopyClick();
-    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.98)"));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.985)"));
     // The decimal button is not touched by the choice.
     f.cmdCopyDecClick();
     EXPECT_EQ(Platform.Clipboard, QStringLiteral("33023"));
@@ -492,10 +492,11 @@ TEST_F(ExchangeTest, PasteSaysWhatItDroppedMappedOrRefused)
         const char* said; // empty: no tip
         bool pasted;
     };
-    for (const Case& c : {Case{"#1e90ff80", "transparency was dropped", true},
+    // The case without a tip first: a tip once shown takes a moment to go.
+    for (const Case& c : {Case{"#1e90ff", "", true}, Case{"#1e90ff80", "transparency was dropped", true},
                           Case{"color(display-p3 1 0 0)", "outside sRGB and was mapped", true},
                           Case{"lab(50 150 -20 / 0.3)", "mapped into it; its transparency", true},
-                          Case{"#1e90ff", "", true}, Case{"transparent", "\"transparent\" is no colour", false},
+                          Case{"transparent", "\"transparent\" is no colour", false},
                           Case{"currentColor", "colour of the text around it", false},
                           Case{"Canvas", "system colour", false}}) {
         SCOPED_TRACE(c.text);
