@@ -56,9 +56,10 @@ QString HslText(TColor color)
     return QStringLiteral("hsl(%1, %2%, %3%)").arg(h).arg(s).arg(l);
 }
 
-// Decimals that bring every 8-bit colour back through a CSS Color 4 parser: L in percent with two, C with
-// five, H with three (fewer in any one of them loses colours).
-constexpr int OklchLDecimals = 2, OklchCDecimals = 5, OklchHDecimals = 3;
+// The fewest decimals that bring every 8-bit colour back through a CSS Color 4 parser: L in percent with
+// two, C with five, H with two. One fewer loses colours: 57,510 in every seventh for L, 1,435 there for C,
+// 504,016 of all for H.
+constexpr int OklchLDecimals = 2, OklchCDecimals = 5, OklchHDecimals = 2;
 
 QString OklchText(TColor color)
 {

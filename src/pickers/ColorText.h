@@ -29,7 +29,7 @@ std::optional<TCopyFormat> CopyFormatFromKey(const QString& key);
 
 // The colour (only its three low bytes) as text in `format`. Hex digits are upper case; hsl() holds
 // integers rounded half up; oklch() is reached through XYZ as CSS Color 4 has it, with L in percent to
-// two decimals, C to five and H in degrees to three, trailing zeros dropped, and hue 0 for a grey.
+// two decimals, C to five and H in degrees to two, trailing zeros dropped, and hue 0 for a grey.
 QString ColorToCopyText(TColor color, TCopyFormat format);
 
 // A CSS Color 4 named colour (the 148 of the standard, lower case, alphabetical).

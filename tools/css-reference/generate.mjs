@@ -123,7 +123,7 @@ for (const junk of ['rgb(1, 2)', 'rgb(1 2 3 4)', 'rgb(1, 2 3)', 'rgb(1 2 3 /)', 
                     '#12345', '#ggg', 'rgb(a b c)', 'hsl(120 50% 50% 10%)', 'rgb(10 20 30 / 50% / 1)'])
     add(junk);
 
-// The oklch() text Copy as writes (L in percent to two decimals, C to five, H to three, trailing zeros
+// The oklch() text Copy as writes (L in percent to two decimals, C to five, H to two, trailing zeros
 // dropped, hue 0 for a grey), computed here by the helpers' own CSS Color 4 route; each must read back as
 // the colour it came from.
 const trimmed = (v, d) => {
@@ -136,7 +136,7 @@ const copies = new Map();
 function oklchCopy(r, g, b) {
     const [L, C, H] = XYZ_D65_to_OKLCH(sRGB_to_XYZ_D65([r / 255, g / 255, b / 255]));
     const chroma = trimmed(C, 5);
-    let h = chroma === '0' || Number.isNaN(H) ? '0' : trimmed(H, 3);
+    let h = chroma === '0' || Number.isNaN(H) ? '0' : trimmed(H, 2);
     if (h === '360')
         h = '0';
     const text = `oklch(${trimmed(L * 100, 2)}% ${chroma} ${h})`;

@@ -79,7 +79,7 @@ TEST(ColorText, EveryCopyFormat)
         {TCopyFormat::Hex, "1E90FF"},
         {TCopyFormat::Rgb, "rgb(30, 144, 255)"},
         {TCopyFormat::Hsl, "hsl(210, 100%, 56%)"},
-        {TCopyFormat::Oklch, "oklch(65.2% 0.19012 253.205)"},
+        {TCopyFormat::Oklch, "oklch(65.2% 0.19012 253.21)"},
         {TCopyFormat::Hex0x, "0x1E90FF"},
         {TCopyFormat::Decimal, "16748574"},
     };
@@ -151,7 +151,7 @@ TEST(ColorText, PasteAcceptsTheCssForms)
         {"hsl(660 30% 70% / 0.2)", RGB(201, 156, 201)},
         {"oklch(62.8% 0.2577 29.23)", RGB(255, 0, 0)},
         {"oklch(0.628 0.2577 29.23deg)", RGB(255, 0, 0)},
-        {"oklch(65.2% 0.19012 253.205 / 0.4)", RGB(30, 144, 255)},
+        {"oklch(65.2% 0.19012 253.21 / 0.4)", RGB(30, 144, 255)},
         {"oklch(100% 0 0)", RGB(255, 255, 255)},
         {"oklch(150% 0 0)", RGB(255, 255, 255)},
         {"rebeccapurple", RGB(0x66, 0x33, 0x99)},

@@ -95,12 +95,12 @@ TEST_F(ExchangeTest, CopyAsCopiesTheSourcesColourAndCmdCopyFollowsTheLastChoice)
     Choose(f.CopyAsMenu(f.txtColorCurrent), QStringLiteral("0x"));
     EXPECT_EQ(Platform.Clipboard, QStringLiteral("0xFF8000"));
     Choose(f.CopyAsMenu(f.cmdCopy), QStringLiteral("oklch("));
-    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.985)"));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.98)"));
     EXPECT_TRUE(f.CopyAsMenu(f.cmdCopy)->actions()[4]->isChecked());
 
     Platform.Clipboard.clear();
     f.cmdCopyClick();
-    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.985)"));
+    EXPECT_EQ(Platform.Clipboard, QStringLiteral("oklch(73.19% 0.1858 52.98)"));
     // The decimal button is not touched by the choice.
     f.cmdCopyDecClick();
     EXPECT_EQ(Platform.Clipboard, QStringLiteral("33023"));
