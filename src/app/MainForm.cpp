@@ -367,7 +367,9 @@ void TfrmMain::CreateMagnifyPanel()
     trkPoint->SetRange(0, 2);
     trkPoint->SetPageSize(1);
     trkPoint->SetPosition(0);
-    trkPoint->SetThumbLength(11);
+    // A narrower thumb than the design's 11 leaves the groove in sight on either side: with the design's,
+    // the short slider reads as an empty box.
+    trkPoint->SetThumbLength(7);
     // The caption "Point 5" reaches the slider's first pixels; the thumb stays clear of it.
     trkPoint->SetEndMargin(3);
     trkPoint->OnChange = [this](QObject*) { trkPointChange(); };
