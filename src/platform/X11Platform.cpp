@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <algorithm>
+#include <cctype>
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -514,6 +516,24 @@ void TX11Platform::PollClipboardProperty()
     FClipPropertyQuery.reset();
     std::free(error);
     TReply<xcb_get_property_reply_t> reply(static_cast<xcb_get_property_reply_t*>(answer));
+    // An owner without the program's own type may answer its request with nothing, or with whatever it
+    // holds: anything but "#RRGGBB" sends the request on to the text. (Too much is too much for either.)
+    const bool askedOwn = FClipTarget == FColorTarget && FColorTarget != XCB_ATOM_NONE;
+    if (askedOwn && reply && reply->type != FIncrAtom && reply->bytes_after == 0) {
+        const QByteArray own(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+        const bool color = reply->format == 8 && own.size() == 7 && own.startsWith('#') &&
+                           std::all_of(own.begin() + 1, own.end(), [](char c) { return std::isxdigit(
+                                                                                    static_cast<unsigned char>(c)); });
+        if (!color) {
+            xcb_delete_property(FConnection, FClipWindow, FClipProperty);
+            ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+            return;
+        }
+    } else if (askedOwn && !reply) {
+        ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+        return;
+    }
     if (!reply || reply->type == XCB_ATOM_NONE) {
         FinishClipboardRequest({TClipboardText::TResult::NoText, {}, {}});
         return;
@@ -530,7 +550,7 @@ void TX11Platform::PollClipboardProperty()
     }
     const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const int length = xcb_get_property_value_length(reply.get());
-    if (FClipTarget == FColorTarget && FColorTarget != XCB_ATOM_NONE) {
+    if (askedOwn) {
         FinishClipboardRequest({TClipboardText::TResult::Text, {}, QByteArray(bytes, length)});
         return;
     }
