@@ -12,6 +12,7 @@
 #include "toolkit/StaticText.h"
 #include "toolkit/TrackBar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -38,13 +39,15 @@ void TfrmMain::WireEntryFields()
          {txtSaturation, nullptr},
          {txtValue, nullptr}}};
     for (const auto& [field, typed] : fields) {
-        field->OnKeyUp = [this, handler = typed](QObject*, std::uint16_t& Key, TShiftState) {
-            if (handler)
-                (this->*handler)();
+        field->OnKeyUp = [this, field = field, handler = typed](QObject*, std::uint16_t& Key, TShiftState) {
             if (Key == VK_RETURN)
-                ShowHeldColor();
+                FinishTypedEntry(field, true);
+            else if (Key == VK_ESCAPE)
+                FinishTypedEntry(field, false);
+            else if (handler && field->isModified() && field->hasFocus())
+                (this->*handler)();
         };
-        field->OnExit = [this](QObject*) { ShowHeldColor(); };
+        field->OnExit = [this, field = field](QObject*) { FinishTypedEntry(field, true); };
     }
 }
 
@@ -56,43 +59,103 @@ void TfrmMain::ShowHeldColor()
 
 void TfrmMain::FocusChip1() { txtColor[0]->setFocus(Qt::OtherFocusReason); }
 
-void TfrmMain::txtRGBKeyUp()
+bool TfrmMain::EditingLiveChip() const { return FTypedEntry && FTypedEntry->WasLive; }
+
+const TEdit* TfrmMain::TypedEntryField() const { return FTypedEntry ? FTypedEntry->Field : nullptr; }
+
+std::optional<TColor> TfrmMain::TypedColor(const TEdit* Field) const
 {
-    const QString s = txtRGB->Text();
-    if (s.size() != 6)
-        return;
     std::int32_t v = 0;
-    if (!TryStrToInt(QStringLiteral("$00") + s.mid(4, 2) + s.mid(2, 2) + s.mid(0, 2), v))
+    if (Field == txtRGB) {
+        // Six hex digits, or three that each stand for a doubled digit (f80 is FF8800).
+        QString s = txtRGB->Text();
+        if (s.size() == 3)
+            s = QString(s[0]) + s[0] + s[1] + s[1] + s[2] + s[2];
+        if (s.size() != 6 || !TryStrToInt(QStringLiteral("$00") + s.mid(4, 2) + s.mid(2, 2) + s.mid(0, 2), v))
+            return std::nullopt;
+        return TColor(v);
+    }
+    if (Field == txtDecRGB) {
+        // Decimal digits only ("$FF" is no decimal), and a colour palettes.xml can store: 0..16777215.
+        const QString s = txtDecRGB->Text().trimmed();
+        if (s.isEmpty() || !std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) ||
+            !TryStrToInt(s, v) || !IsStorableColor(v))
+            return std::nullopt;
+        return TColor(v);
+    }
+    if (Field == txtDecR || Field == txtDecG || Field == txtDecB) {
+        std::int32_t c[3];
+        const TEdit* parts[3] = {txtDecR, txtDecG, txtDecB};
+        for (int i = 0; i < 3; ++i)
+            if (!TryStrToInt(parts[i]->Text(), c[i]) || c[i] < 0 || c[i] > 255)
+                return std::nullopt;
+        return TColor(c[2] * 65536 + c[1] * 256 + c[0]);
+    }
+    return std::nullopt;
+}
+
+void TfrmMain::BeginTypedEntry(TEdit* Field)
+{
+    // Another field's entry ends as if its field were left.
+    if (FTypedEntry && FTypedEntry->Field != Field)
+        FinishTypedEntry(FTypedEntry->Field, true);
+    if (!FTypedEntry)
+        FTypedEntry = TTypedEntry{Field, CurrentChip, CurrentChip->Color(), CurrentChip->Color(),
+                                  CurrentChip->Tag() == 0};
+}
+
+void TfrmMain::PreviewTypedEntry(TEdit* Field)
+{
+    BeginTypedEntry(Field);
+    // A live chip takes the colour only when the entry is done: the next tick would take it back anyway.
+    if (FTypedEntry->WasLive)
         return;
-    CurrentChip->SetColor(TColor(v));
+    // A text refused on the way shows the colour from before the edit, not one from a prefix.
+    const TColor shown = TypedColor(Field).value_or(FTypedEntry->Before);
+    if (CurrentChip->Color() == shown)
+        return;
+    CurrentChip->SetColor(shown);
+    FTypedEntry->Shown = shown;
     SampleCurrentColor();
     UpdateColorReadout(true);
 }
 
-void TfrmMain::txtDecRGBKeyUp()
+void TfrmMain::FinishTypedEntry(TEdit* Field, bool Take)
 {
-    const QString s = txtDecRGB->Text();
-    std::int32_t v = 0;
-    if (s.isEmpty() || !TryStrToInt(s, v) || !IsStorableColor(v))
-        return;
-    CurrentChip->SetColor(TColor(v));
-    SampleCurrentColor();
-    UpdateColorReadout(true);
+    std::optional<TTypedEntry> entry = std::exchange(FTypedEntry, std::nullopt);
+    if (entry && entry->Field != Field)
+        entry.reset();
+    // Another command that changed the colour meanwhile (a snap, a mixer, another chip) has the last word.
+    if (entry && (CurrentChip != entry->Chip || (entry->WasLive ? CurrentChip->Tag() != 0
+                                                                : CurrentChip->Color() != entry->Shown)))
+        entry.reset();
+    const std::optional<TColor> typed = entry && Take ? TypedColor(Field) : std::nullopt;
+    Field->setModified(false);
+    if (typed) {
+        // The typed colour is the user's: a live chip is grabbed, so that the next tick keeps it.
+        if (CurrentChip->Tag() == 0)
+            SetGrabbed(true);
+        CurrentChip->SetColor(*typed);
+    } else if (entry && !entry->WasLive) {
+        CurrentChip->SetColor(entry->Before);
+    }
+    ShowHeldColor();
 }
+
+void TfrmMain::txtRGBKeyUp() { PreviewTypedEntry(txtRGB); }
+
+void TfrmMain::txtDecRGBKeyUp() { PreviewTypedEntry(txtDecRGB); }
 
 void TfrmMain::txtDecPartialKeyUp()
 {
-    if (txtDecR->Text().isEmpty() || txtDecG->Text().isEmpty() || txtDecB->Text().isEmpty())
-        return;
-    std::int32_t r = 0, g = 0, b = 0;
-    if (!TryStrToInt(txtDecR->Text(), r) || r >= 256 || !TryStrToInt(txtDecG->Text(), g) || g >= 256 ||
-        !TryStrToInt(txtDecB->Text(), b) || b >= 256)
-        return;
-    if (r < 0 || g < 0 || b < 0)
-        return;
-    CurrentChip->SetColor(TColor(b * 65536 + g * 256 + r));
-    SampleCurrentColor();
-    UpdateColorReadout(true);
+    const QObject* sender = QObject::sender();
+    TEdit* field = txtDecR;
+    if (FTypedEntry && (FTypedEntry->Field == txtDecG || FTypedEntry->Field == txtDecB))
+        field = FTypedEntry->Field;
+    for (TEdit* f : {txtDecR, txtDecG, txtDecB})
+        if (f == sender || f->hasFocus())
+            field = f;
+    PreviewTypedEntry(field);
 }
 
 void TfrmMain::cmdCopyClick()
@@ -101,22 +164,23 @@ void TfrmMain::cmdCopyClick()
     // it to the "#" toggle, as it always was.
     if (const auto format = RememberedCopyFormat();
         format && *format != TCopyFormat::HashHex && *format != TCopyFormat::Hex) {
-        FPlatform.SetClipboardText(ColorToCopyText(CurrentChip->Color(), *format));
+        FPlatform.SetClipboardColor(ColorToCopyText(CurrentChip->Color(), *format),
+                                    ColorClipboardData(CurrentChip->Color()));
         FocusChip1();
         return;
     }
-    const QString s = txtRGB->Text();
-    txtRGB->SetText(cmdHash->Down() ? QStringLiteral("#") + s : s);
-    txtRGB->selectAll();
-    FPlatform.SetClipboardText(txtRGB->selectedText());
-    txtRGB->SetText(s);
+    // From the held colour: the field may hold a text being typed.
+    const TColor color = CurrentChip->Color();
+    FPlatform.SetClipboardColor(ColorToCopyText(color, cmdHash->Down() ? TCopyFormat::HashHex : TCopyFormat::Hex),
+                                ColorClipboardData(color));
     FocusChip1();
 }
 
 void TfrmMain::cmdCopyDecClick()
 {
     txtDecRGB->selectAll();
-    FPlatform.SetClipboardText(txtDecRGB->selectedText());
+    FPlatform.SetClipboardColor(ColorToCopyText(CurrentChip->Color(), TCopyFormat::Decimal),
+                                ColorClipboardData(CurrentChip->Color()));
     FocusChip1();
 }
 

@@ -75,6 +75,8 @@ QMenu* TfrmMain::CopyAsMenu(QWidget* Source)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A popup takes the desktop's menu font, not its parent's: the window's own reads as one with it.
+    menu->setFont(font());
     menu->setTitle(QStringLiteral("Copy as"));
     for (const TCopyFormatInfo& f : CopyFormats()) {
         const TCopyFormat format = f.Format;
@@ -92,7 +94,7 @@ void TfrmMain::CopyAs(QWidget* Source, TCopyFormat Format)
     TColor color = CurrentChip->Color();
     if (auto* chip = qobject_cast<TStaticText*>(Source))
         color = chip->Color();
-    FPlatform.SetClipboardText(ColorToCopyText(color, Format));
+    FPlatform.SetClipboardColor(ColorToCopyText(color, Format), ColorClipboardData(color));
     Options->CopyFormat = QString::fromLatin1(CopyFormatInfo(Format).Key);
     FocusChip1();
 }
@@ -117,10 +119,14 @@ void TfrmMain::PasteColor()
 
 void TfrmMain::PasteClipboardText(const TClipboardText& Answer)
 {
-    std::optional<TColor> color;
+    TColorReading reading;
     QString why = QStringLiteral("The clipboard holds no colour");
     switch (Answer.Result) {
-    case TClipboardText::TResult::Text: color = ColorFromText(Answer.Text); break;
+    case TClipboardText::TResult::Text:
+        reading = ReadClipboardColor(Answer.Text, Answer.Own);
+        if (!reading.Refusal.isEmpty())
+            why = reading.Refusal;
+        break;
     case TClipboardText::TResult::NoText: break;
     case TClipboardText::TResult::TooLarge:
         why = QStringLiteral("The clipboard holds more than %1 KiB, far too much for a colour: not read")
@@ -134,22 +140,36 @@ void TfrmMain::PasteClipboardText(const TClipboardText& Answer)
         why = QStringLiteral("This desktop's clipboard cannot be read without waiting for another program");
         break;
     }
-    if (!color) {
-        // The hint line is rewritten at every tick; a tooltip stays long enough to be read.
-        QToolTip::showText(txtColorCurrent->mapToGlobal(QPoint(0, txtColorCurrent->height())), why,
+    // The hint line is rewritten at every tick; a tooltip stays long enough to be read.
+    const auto tip = [this](const QString& text) {
+        QToolTip::showText(txtColorCurrent->mapToGlobal(QPoint(0, txtColorCurrent->height())), text,
                            txtColorCurrent, QRect(), 2000);
+    };
+    if (!reading.Color) {
+        tip(why);
         return;
     }
     SetGrabbed(true);
-    CurrentChip->SetColor(*color);
+    CurrentChip->SetColor(*reading.Color);
     SampleCurrentColor();
     UpdateColorReadout(true);
+    QStringList notes;
+    if (reading.Mapped)
+        notes << QStringLiteral("The colour lay outside sRGB and was mapped into it");
+    if (reading.AlphaDropped)
+        notes << QStringLiteral("its transparency was dropped: a chip holds opaque colours only");
+    if (!notes.isEmpty()) {
+        QString text = notes.join(QStringLiteral("; ")) + u'.';
+        text[0] = text[0].toUpper();
+        tip(text);
+    }
 }
 
 QMenu* TfrmMain::PaletteExchangeMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(font());
     QAction* import = menu->addAction(QStringLiteral("Import Palette…"));
     import->setEnabled(!FImport); // one at a time
     connect(import, &QAction::triggered, this, [this] { ImportPalette(); });

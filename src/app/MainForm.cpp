@@ -381,12 +381,15 @@ void TfrmMain::CreateMagnifyPanel()
     trkPoint->SetRange(0, 2);
     trkPoint->SetPageSize(1);
     trkPoint->SetPosition(0);
-    trkPoint->SetThumbLength(11);
+    // A narrower thumb than the design's 11 leaves the groove in sight on either side: with the design's,
+    // the short slider reads as an empty box.
+    trkPoint->SetThumbLength(7);
     // The caption "Point 5" reaches the slider's first pixels; the thumb stays clear of it.
     trkPoint->SetEndMargin(3);
     trkPoint->OnChange = [this](QObject*) { trkPointChange(); };
 
-    lblZoom = Place<TLabel>(panMagnifyTop, 202, 0, 18, 14);
+    // Three pixels further left than the design, so that "x36" ends clear of the zoom slider.
+    lblZoom = Place<TLabel>(panMagnifyTop, 199, 0, 19, 14);
     lblZoom->setFont(MakeFont(kArial, -11));
     lblZoom->setToolTip(QStringLiteral("Magnification Factor"));
     trkZoom = Place<TTrackBar>(panMagnifyTop, 219, 0, 50, 16);

@@ -333,9 +333,16 @@ public:
     void txtRGBKeyUp();
     void txtDecRGBKeyUp();
     void txtDecPartialKeyUp();
-    // Enter in a readout field, or the field left: what it shows becomes the held colour again, so a text
-    // the program refused or never took does not stay as if it were the colour.
+    // The held colour shown again in every field.
     void ShowHeldColor();
+    // Typed entry: from the first key in a field until Enter, Escape or leaving it. Sampling leaves the
+    // field alone meanwhile. Enter or leaving takes a typed colour (grabbing a live chip); Escape, or a
+    // text that gives no colour, brings back the colour from before the first key.
+    void FinishTypedEntry(TEdit* Field, bool Take);
+    bool EditingLiveChip() const;
+    const TEdit* TypedEntryField() const;
+    // The colour a field's text gives; none when the text is refused.
+    std::optional<TColor> TypedColor(const TEdit* Field) const;
     void cmdCopyClick();
     void cmdCopyDecClick();
     static int SnapComponent(int Value);
@@ -417,6 +424,16 @@ private:
     void WireMixers();
     // Assigns the readout fields' handlers: typed entry, and the held colour shown again when done.
     void WireEntryFields();
+    struct TTypedEntry {
+        TEdit* Field = nullptr;
+        const QObject* Chip = nullptr;
+        TColor Before = 0;
+        TColor Shown = 0; // what the entry last left in a grabbed chip
+        bool WasLive = false;
+    };
+    std::optional<TTypedEntry> FTypedEntry;
+    void BeginTypedEntry(TEdit* Field);
+    void PreviewTypedEntry(TEdit* Field);
     void CreateMagnifyPanel();
     void CreateToggleImages();
     void CreateExchangeMenus();

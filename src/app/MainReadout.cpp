@@ -27,7 +27,7 @@ bool TfrmMain::ReadoutStillShown() const
         FShown.ChipColor != CurrentChip->Color())
         return false;
     for (const TEdit* field : {txtDecR, txtDecG, txtDecB, txtDecRGB, txtRGB, txtHue, txtSaturation, txtValue})
-        if (field->isModified())
+        if (field->isModified() && field != TypedEntryField())
             return false;
     const TApplication* app = Application();
     return !app || app->Title() == FCaption;
@@ -44,12 +44,16 @@ void TfrmMain::UpdateColorReadout(bool Force)
         return;
     const std::uint32_t R = pntMagnify->Red(), G = pntMagnify->Green(), B = pntMagnify->Blue();
     const std::uint32_t C = pntMagnify->CurColor();
-    // 2. - 4. The number fields.
-    txtDecB->SetText(IntToStr(B));
-    txtDecG->SetText(IntToStr(G));
-    txtDecR->SetText(IntToStr(R));
-    txtDecRGB->SetText(IntToStr(C));
-    txtRGB->SetText(Hex2(R) + Hex2(G) + Hex2(B));
+    // 2. - 4. The number fields, but for one the user is typing in.
+    const auto show = [this](TEdit* field, const QString& text) {
+        if (field != TypedEntryField())
+            field->SetText(text);
+    };
+    show(txtDecB, IntToStr(B));
+    show(txtDecG, IntToStr(G));
+    show(txtDecR, IntToStr(R));
+    show(txtDecRGB, IntToStr(C));
+    show(txtRGB, Hex2(R) + Hex2(G) + Hex2(B));
     // 5. - 6. The chip and the colour box.
     CurrentChip->SetColor(StringToColor(QStringLiteral("$00") + Hex2(B) + Hex2(G) + Hex2(R)));
     txtColorCurrent->SetColor(CurrentChip->Color());
@@ -65,7 +69,7 @@ void TfrmMain::UpdateColorReadout(bool Force)
         txtColorCurrent->SetCaption(pntMagnify->ColorName());
     txtColorCurrent->SetFontColor(pntMagnify->DarkColor() ? clWhite : clBlack);
     // 10. Window caption and task-bar title, at most ten times a second.
-    WantCaption(QStringLiteral("Tintwise - ") + txtRGB->Text());
+    WantCaption(QStringLiteral("Tintwise - ") + Hex2(R) + Hex2(G) + Hex2(B));
     // 11. The mixers.
     SyncMixers();
     // 12. CMYK, each figure stored as a 32-bit float.

@@ -132,6 +132,10 @@ void TfrmMain::UpdateHint()
         lblCtrlH->SetColor(clBtnFace);
         lblCtrlH->SetFontColor(clNavy);
         lblCtrlH->SetCaption(QStringLiteral("Live sampling is not available here: Ctrl+P picks a Color"));
+    } else if (EditingLiveChip()) {
+        lblCtrlH->SetColor(clBtnFace);
+        lblCtrlH->SetFontColor(clNavy);
+        lblCtrlH->SetCaption(QStringLiteral("Enter takes the typed Color and grabs the chip; Esc goes back"));
     } else if (IsOwnWindowActive() || FPick->State() != TPickMode::TState::Idle) {
         // A pick's overlay holds the keys for this window.
         lblCtrlH->SetColor(clBtnFace);

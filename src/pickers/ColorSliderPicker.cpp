@@ -72,6 +72,9 @@ void TColorSliderPicker::SetSelectedColor(TColor value)
         HSLFromColor(value, h, s, v, StartingHSLUnits);
     else
         HSVFromRGB(RedByte(value), GreenByte(value), BlueByte(value), h, s, v);
+    // A red whose hue rounds up to 360 is red at 0, as on every other page.
+    if (h == 360)
+        h = 0;
     {
         const QScopedValueRollback quiet(FNotify, false);
         {

@@ -3,6 +3,7 @@
 #include "pickers/HTMLColors.h"
 
 #include <QStringList>
+#include <vector>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr TCopyFormatInfo Formats[] = {
     {TCopyFormat::HashHex, "#hex", "#RRGGBB"},      {TCopyFormat::Hex, "hex", "RRGGBB"},
     {TCopyFormat::Rgb, "rgb", "rgb(R, G, B)"},      {TCopyFormat::Hsl, "hsl", "hsl(H, S%, L%)"},
     {TCopyFormat::Oklch, "oklch", "oklch(L% C H)"}, {TCopyFormat::Hex0x, "0x", "0xRRGGBB"},
-    {TCopyFormat::Decimal, "decimal", "Decimal"},
+    {TCopyFormat::Decimal, "decimal", "Decimal value, blue byte first (red is 255)"},
 };
 
 // p / q rounded half up, for p >= 0 and q > 0: exact, where a double could land either side of a half.
@@ -55,184 +56,545 @@ QString HslText(TColor color)
     return QStringLiteral("hsl(%1, %2%, %3%)").arg(h).arg(s).arg(l);
 }
 
+// The fewest decimals that bring every 8-bit colour back through a CSS Color 4 parser: L in percent with
+// two, C with five, H with two. One fewer loses colours: 57,510 in every seventh for L, 1,435 there for C,
+// 504,016 of all for H.
+constexpr int OklchLDecimals = 2, OklchCDecimals = 5, OklchHDecimals = 2;
+
 QString OklchText(TColor color)
 {
-    const TOklch c = OklchOf(color);
+    const TOklch c = CssOklchOf(color);
+    const QString chroma = Trimmed(c.C, OklchCDecimals);
     // A grey's hue is noise of the arithmetic, not a hue.
-    const bool grey = c.C < 0.00005;
-    QString h = grey ? QStringLiteral("0") : Trimmed(c.H, 2);
-    if (h == QStringLiteral("360"))
+    QString h = chroma == u"0" ? QStringLiteral("0") : Trimmed(c.H, OklchHDecimals);
+    if (h == u"360")
         h = QStringLiteral("0");
-    return QStringLiteral("oklch(%1% %2 %3)").arg(Trimmed(c.L * 100, 2), Trimmed(c.C, 4), h);
+    return QStringLiteral("oklch(%1% %2 %3)").arg(Trimmed(c.L * 100, OklchLDecimals), chroma, h);
 }
 
 // ---- reading ----
 
-enum class TUnit { None, Percent, Deg, Rad, Grad, Turn };
-
-struct TValue {
+struct TToken {
+    enum class TKind { Number, Ident, Function, Open, Close, Comma, Slash, Delim, End };
+    TKind Kind = TKind::End;
     double Number = 0;
-    TUnit Unit = TUnit::None;
+    QString Text; // a number's unit, an ident's or a function's name, a delimiter
 };
 
-bool IsAngle(TUnit u)
+bool IsNameStart(QChar c) { return (c >= u'a' && c <= u'z') || c == u'_'; }
+bool IsNameChar(QChar c) { return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-'; }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The text (lower case, trimmed) as CSS tokens, whitespace dropped; none where a token is malformed.
+std::optional<std::vector<TToken>> Tokenize(const QString& s)
 {
-    return u == TUnit::None || u == TUnit::Deg || u == TUnit::Rad || u == TUnit::Grad || u == TUnit::Turn;
+    std::vector<TToken> tokens;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const bool signedNumber = (c == u'+' || c == u'-') &&
+                                  (IsDigit(at(i + 1)) || (at(i + 1) == u'.' && IsDigit(at(i + 2))));
+        if (IsDigit(c) || (c == u'.' && IsDigit(at(i + 1))) || signedNumber) {
+            const qsizetype from = i;
+            if (signedNumber)
+                ++i;
+            while (IsDigit(at(i)))
+                ++i;
+            if (at(i) == u'.' && IsDigit(at(i + 1))) {
+                ++i;
+                while (IsDigit(at(i)))
+                    ++i;
+            }
+            if (at(i) == u'e' && (IsDigit(at(i + 1)) || ((at(i + 1) == u'+' || at(i + 1) == u'-') && IsDigit(at(i + 2))))) {
+                i += 2;
+                while (IsDigit(at(i)))
+                    ++i;
+            }
+            TToken t;
+            t.Kind = TToken::TKind::Number;
+            bool ok = false;
+            t.Number = s.mid(from, i - from).toDouble(&ok);
+            if (!ok || !std::isfinite(t.Number))
+                return std::nullopt;
+            if (at(i) == u'%') {
+                t.Text = QStringLiteral("%");
+                ++i;
+            } else if (IsNameStart(at(i))) {
+                const qsizetype unit = i;
+                while (IsNameChar(at(i)))
+                    ++i;
+                t.Text = s.mid(unit, i - unit);
+            }
+            tokens.push_back(t);
+            continue;
+        }
+        if (IsNameStart(c) || (c == u'-' && IsNameStart(at(i + 1)))) {
+            const qsizetype from = i;
+            ++i;
+            while (IsNameChar(at(i)))
+                ++i;
+            TToken t;
+            t.Kind = at(i) == u'(' ? TToken::TKind::Function : TToken::TKind::Ident;
+            t.Text = s.mid(from, i - from);
+            if (t.Kind == TToken::TKind::Function)
+                ++i;
+            tokens.push_back(t);
+            continue;
+        }
+        TToken t;
+        switch (c.unicode()) {
+        case '(': t.Kind = TToken::TKind::Open; break;
+        case ')': t.Kind = TToken::TKind::Close; break;
+        case ',': t.Kind = TToken::TKind::Comma; break;
+        case '/': t.Kind = TToken::TKind::Slash; break;
+        case '+':
+        case '-':
+        case '*':
+            t.Kind = TToken::TKind::Delim;
+            t.Text = c;
+            break;
+        default: return std::nullopt;
+        }
+        tokens.push_back(t);
+        ++i;
+    }
+    tokens.push_back(TToken{});
+    return tokens;
 }
 
-// A CSS number with an optional unit, or "none" (which counts as 0).
-std::optional<TValue> ParseValue(const QString& s)
+// A component: a number, a percentage, an angle in degrees, or "none".
+struct TComp {
+    enum class TKind { Number, Percent, Angle, None };
+    TKind Kind = TKind::Number;
+    double Value = 0;
+};
+
+std::optional<double> AngleDegrees(double v, const QString& unit)
 {
-    if (s == QStringLiteral("none"))
-        return TValue{};
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    auto digits = [&] {
-        const qsizetype from = i;
-        while (i < n && s[i].isDigit() && s[i].unicode() < 128)
-            ++i;
-        return i - from;
-    };
-    if (i < n && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    qsizetype count = digits();
-    if (i < n && s[i] == u'.') {
-        ++i;
-        count += digits();
-    }
-    if (count == 0)
-        return std::nullopt;
-    if (i + 1 < n && (s[i] == u'e') &&
-        (s[i + 1].isDigit() || ((s[i + 1] == u'+' || s[i + 1] == u'-') && i + 2 < n && s[i + 2].isDigit()))) {
-        i += 2;
-        digits();
-    }
-    bool ok = false;
-    TValue v;
-    v.Number = s.left(i).toDouble(&ok);
-    if (!ok || !std::isfinite(v.Number))
-        return std::nullopt;
-    const QString unit = s.mid(i);
-    if (unit.isEmpty())
-        v.Unit = TUnit::None;
-    else if (unit == QStringLiteral("%"))
-        v.Unit = TUnit::Percent;
-    else if (unit == QStringLiteral("deg"))
-        v.Unit = TUnit::Deg;
-    else if (unit == QStringLiteral("rad"))
-        v.Unit = TUnit::Rad;
-    else if (unit == QStringLiteral("grad"))
-        v.Unit = TUnit::Grad;
-    else if (unit == QStringLiteral("turn"))
-        v.Unit = TUnit::Turn;
+    double d;
+    if (unit == u"deg")
+        d = v;
+    else if (unit == u"rad")
+        d = v * 180 / std::numbers::pi;
+    else if (unit == u"grad")
+        d = v * 0.9;
+    else if (unit == u"turn")
+        d = v * 360;
     else
         return std::nullopt;
-    return v;
-}
-
-// The three components of a colour function and whether the alpha (read, then dropped) was valid.
-std::optional<std::array<TValue, 3>> ParseArguments(const QString& inner)
-{
-    QStringList parts;
-    if (inner.contains(u',')) {
-        parts = inner.split(u',');
-        for (QString& p : parts) {
-            p = p.trimmed();
-            if (p.isEmpty() || p.contains(u' ') || p.contains(u'/'))
-                return std::nullopt;
-        }
-        if (parts.size() == 4)
-            parts.insert(3, QStringLiteral("/"));
-    } else {
-        QString spaced = inner;
-        spaced.replace(u'/', QStringLiteral(" / "));
-        parts = spaced.simplified().split(u' ', Qt::SkipEmptyParts);
-    }
-    if (!(parts.size() == 3 || (parts.size() == 5 && parts[3] == QStringLiteral("/"))))
-        return std::nullopt;
-    std::array<TValue, 3> values;
-    for (int i = 0; i < 3; ++i) {
-        const auto v = ParseValue(parts[i]);
-        if (!v)
-            return std::nullopt;
-        values[size_t(i)] = *v;
-    }
-    if (parts.size() == 5) {
-        const auto alpha = ParseValue(parts[4]);
-        if (!alpha || (alpha->Unit != TUnit::None && alpha->Unit != TUnit::Percent))
-            return std::nullopt;
-    }
-    return values;
-}
-
-// None when a huge angle in radians or turns overflows on the way to degrees: an infinite hue is no hue.
-std::optional<double> Degrees(const TValue& v)
-{
-    double d = v.Number;
-    switch (v.Unit) {
-    case TUnit::Rad: d = v.Number * 180 / std::numbers::pi; break;
-    case TUnit::Grad: d = v.Number * 0.9; break;
-    case TUnit::Turn: d = v.Number * 360; break;
-    default: break;
-    }
+    // A huge angle in radians or turns overflows on the way to degrees: an infinite hue is no hue.
     return std::isfinite(d) ? std::optional(d) : std::nullopt;
 }
 
-std::optional<TColor> FromRgb(const std::array<TValue, 3>& v)
-{
-    std::uint8_t c[3];
-    for (int i = 0; i < 3; ++i) {
-        std::optional<std::uint8_t> channel;
-        if (v[size_t(i)].Unit == TUnit::None)
-            channel = ChannelFrom255(v[size_t(i)].Number);
-        else if (v[size_t(i)].Unit == TUnit::Percent)
-            channel = ChannelFromUnit(v[size_t(i)].Number / 100);
-        if (!channel)
-            return std::nullopt;
-        c[i] = *channel;
+class TArgParser {
+public:
+    explicit TArgParser(std::vector<TToken> tokens) : FTokens(std::move(tokens)) {}
+
+    const TToken& Peek() const { return FTokens[FAt]; }
+    bool Take(TToken::TKind kind)
+    {
+        if (Peek().Kind != kind)
+            return false;
+        ++FAt;
+        return true;
     }
-    return RGB(c[0], c[1], c[2]);
+    const TToken& Next() { return FTokens[FAt < FTokens.size() - 1 ? FAt++ : FAt]; }
+
+    std::optional<TComp> Component()
+    {
+        const TToken& t = Next();
+        switch (t.Kind) {
+        case TToken::TKind::Number: return FromNumber(t);
+        case TToken::TKind::Ident:
+            if (t.Text == u"none")
+                return TComp{TComp::TKind::None, 0};
+            return std::nullopt;
+        case TToken::TKind::Function:
+            if (t.Text == u"calc") {
+                auto v = Sum(0);
+                if (!v || !Take(TToken::TKind::Close) || !std::isfinite(v->Value))
+                    return std::nullopt;
+                return v;
+            }
+            return std::nullopt;
+        default: return std::nullopt;
+        }
+    }
+
+private:
+    static std::optional<TComp> FromNumber(const TToken& t)
+    {
+        if (t.Text.isEmpty())
+            return TComp{TComp::TKind::Number, t.Number};
+        if (t.Text == u"%")
+            return TComp{TComp::TKind::Percent, t.Number};
+        if (const auto d = AngleDegrees(t.Number, t.Text))
+            return TComp{TComp::TKind::Angle, *d};
+        return std::nullopt;
+    }
+
+    // calc(): sums of products of numbers, percentages and angles, in parentheses or nested calc() too.
+    static constexpr int MaxDepth = 32;
+
+    std::optional<TComp> Sum(int depth)
+    {
+        auto left = Product(depth);
+        while (left && Peek().Kind == TToken::TKind::Delim && (Peek().Text == u"+" || Peek().Text == u"-")) {
+            const bool minus = Next().Text == u"-";
+            const auto right = Product(depth);
+            if (!right || right->Kind != left->Kind)
+                return std::nullopt;
+            left->Value += minus ? -right->Value : right->Value;
+        }
+        return left;
+    }
+
+    std::optional<TComp> Product(int depth)
+    {
+        auto left = Term(depth);
+        while (left && ((Peek().Kind == TToken::TKind::Delim && Peek().Text == u"*") ||
+                        Peek().Kind == TToken::TKind::Slash)) {
+            const bool divide = Next().Kind == TToken::TKind::Slash;
+            const auto right = Term(depth);
+            if (!right)
+                return std::nullopt;
+            if (divide) {
+                if (right->Kind != TComp::TKind::Number)
+                    return std::nullopt;
+                left->Value /= right->Value;
+            } else if (left->Kind == TComp::TKind::Number) {
+                left = TComp{right->Kind, left->Value * right->Value};
+            } else if (right->Kind == TComp::TKind::Number) {
+                left->Value *= right->Value;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return left;
+    }
+
+    std::optional<TComp> Term(int depth)
+    {
+        if (depth > MaxDepth)
+            return std::nullopt;
+        const TToken& t = Next();
+        switch (t.Kind) {
+        case TToken::TKind::Number: return FromNumber(t);
+        case TToken::TKind::Ident:
+            if (t.Text == u"pi")
+                return TComp{TComp::TKind::Number, std::numbers::pi};
+            if (t.Text == u"e")
+                return TComp{TComp::TKind::Number, std::numbers::e};
+            return std::nullopt;
+        case TToken::TKind::Open:
+        case TToken::TKind::Function: {
+            if (t.Kind == TToken::TKind::Function && t.Text != u"calc")
+                return std::nullopt;
+            auto v = Sum(depth + 1);
+            if (!v || !Take(TToken::TKind::Close))
+                return std::nullopt;
+            return v;
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    std::vector<TToken> FTokens;
+    std::size_t FAt = 0;
+};
+
+// What a colour function's arguments hold.
+struct TArgs {
+    QString Space; // color()'s
+    std::array<TComp, 3> C;
+    std::optional<TComp> Alpha;
+    bool Legacy = false; // separated by commas
+};
+
+std::optional<TArgs> ParseArgs(TArgParser& p, bool takesSpace, bool legacyAllowed)
+{
+    TArgs a;
+    if (takesSpace) {
+        const TToken& t = p.Next();
+        if (t.Kind != TToken::TKind::Ident)
+            return std::nullopt;
+        a.Space = t.Text;
+    }
+    const auto first = p.Component();
+    if (!first)
+        return std::nullopt;
+    a.C[0] = *first;
+    a.Legacy = legacyAllowed && p.Peek().Kind == TToken::TKind::Comma;
+    for (std::size_t i : {1, 2}) {
+        if (a.Legacy && !p.Take(TToken::TKind::Comma))
+            return std::nullopt;
+        const auto c = p.Component();
+        if (!c)
+            return std::nullopt;
+        a.C[i] = *c;
+    }
+    if (p.Take(a.Legacy ? TToken::TKind::Comma : TToken::TKind::Slash)) {
+        a.Alpha = p.Component();
+        if (!a.Alpha || a.Alpha->Kind == TComp::TKind::Angle)
+            return std::nullopt;
+    }
+    // CSS closes a function the text ends in, as it does at the end of a style sheet.
+    p.Take(TToken::TKind::Close);
+    if (p.Peek().Kind != TToken::TKind::End)
+        return std::nullopt;
+    // The comma syntax of CSS Color 3 knows no "none".
+    if (a.Legacy)
+        for (const TComp& c : a.C)
+            if (c.Kind == TComp::TKind::None)
+                return std::nullopt;
+    if (a.Legacy && a.Alpha && a.Alpha->Kind == TComp::TKind::None)
+        return std::nullopt;
+    return a;
 }
 
-std::optional<TColor> FromHsl(const std::array<TValue, 3>& v)
+// A number or a percentage of `full`; none for anything else. "none" is 0.
+std::optional<double> Scalar(const TComp& c, double full)
 {
-    if (!IsAngle(v[0].Unit))
+    switch (c.Kind) {
+    case TComp::TKind::Number: return c.Value;
+    case TComp::TKind::Percent: return c.Value / 100 * full;
+    case TComp::TKind::None: return 0.0;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<double> Hue(const TComp& c)
+{
+    if (c.Kind == TComp::TKind::Percent)
         return std::nullopt;
-    for (size_t i : {1, 2})
-        if (v[i].Unit != TUnit::Percent && v[i].Unit != TUnit::None)
+    return c.Value; // a number is degrees; "none" is 0
+}
+
+// What a colour function gives before it meets the sRGB gamut.
+struct TRaw {
+    bool IsSrgb = true; // Rgb holds sRGB-encoded channels, perhaps beyond 0..1; otherwise Xyz
+    TRgbF Rgb;
+    TXyz Xyz;
+};
+
+std::optional<TRaw> FromRgbArgs(const TArgs& a)
+{
+    // The comma syntax takes all numbers or all percentages.
+    if (a.Legacy && (a.C[0].Kind != a.C[1].Kind || a.C[1].Kind != a.C[2].Kind))
+        return std::nullopt;
+    double v[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto s = Scalar(a.C[i], 255);
+        if (!s)
             return std::nullopt;
-    const auto degrees = Degrees(v[0]);
-    if (!degrees)
-        return std::nullopt;
-    double h = std::fmod(*degrees, 360);
+        v[i] = *s / 255;
+    }
+    return TRaw{true, {v[0], v[1], v[2]}, TXyz{}};
+}
+
+TRgbF SrgbFromHsl(double h, double s, double l)
+{
+    h = std::fmod(h, 360);
     if (h < 0)
         h += 360;
-    const double s = std::clamp(v[1].Number, 0.0, 100.0) / 100, l = std::clamp(v[2].Number, 0.0, 100.0) / 100;
     const double a = s * std::min(l, 1 - l);
     auto f = [&](double n) {
         const double k = std::fmod(n + h / 30, 12);
         return l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
     };
-    return ColorFromUnits({f(0), f(8), f(4)});
+    return {f(0), f(8), f(4)};
 }
 
-std::optional<TColor> FromOklch(const std::array<TValue, 3>& v)
+std::optional<TRaw> FromHslArgs(const TArgs& a)
 {
-    if (!IsAngle(v[2].Unit))
+    // The comma syntax takes percentages for saturation and lightness.
+    if (a.Legacy && (a.C[1].Kind != TComp::TKind::Percent || a.C[2].Kind != TComp::TKind::Percent))
         return std::nullopt;
-    double l = v[0].Number, c = v[1].Number;
-    if (v[0].Unit == TUnit::Percent)
-        l /= 100;
-    else if (v[0].Unit != TUnit::None)
+    const auto h = Hue(a.C[0]), s = Scalar(a.C[1], 100), l = Scalar(a.C[2], 100);
+    if (!h || !s || !l)
         return std::nullopt;
-    if (v[1].Unit == TUnit::Percent)
-        c = c / 100 * 0.4; // 100% is 0.4
-    else if (v[1].Unit != TUnit::None)
+    // Only a saturation below 0 is clamped, as CSS Color 4 has it.
+    return TRaw{true, SrgbFromHsl(*h, std::max(*s, 0.0) / 100, *l / 100), TXyz{}};
+}
+
+std::optional<TRaw> FromHwbArgs(const TArgs& a)
+{
+    const auto h = Hue(a.C[0]), wp = Scalar(a.C[1], 100), bp = Scalar(a.C[2], 100);
+    if (!h || !wp || !bp)
         return std::nullopt;
-    const auto h = Degrees(v[2]);
-    if (!h)
+    const double w = *wp / 100, b = *bp / 100;
+    if (w + b >= 1) {
+        const double grey = w / (w + b);
+        return TRaw{true, {grey, grey, grey}, TXyz{}};
+    }
+    TRgbF c = SrgbFromHsl(*h, 1, 0.5);
+    for (double* v : {&c.R, &c.G, &c.B})
+        *v = *v * (1 - w - b) + w;
+    return TRaw{true, c, TXyz{}};
+}
+
+std::optional<TRaw> FromLabArgs(const TArgs& a, bool polar)
+{
+    const auto L = Scalar(a.C[0], 100);
+    const auto second = Scalar(a.C[1], polar ? 150 : 125);
+    if (!L || !second)
         return std::nullopt;
-    return ColorFromOklch(l, c, *h);
+    double A = *second, B = 0;
+    if (polar) {
+        const auto h = Hue(a.C[2]);
+        if (!h)
+            return std::nullopt;
+        const double c = std::max(*second, 0.0), rad = *h * std::numbers::pi / 180;
+        A = c * std::cos(rad);
+        B = c * std::sin(rad);
+    } else {
+        const auto b = Scalar(a.C[2], 125);
+        if (!b)
+            return std::nullopt;
+        B = *b;
+    }
+    const double l = std::clamp(*L, 0.0, 100.0);
+    // Black and white have no hue or chroma to speak of: CSS takes them as powerless.
+    if (l == 0 || l == 100)
+        A = B = 0;
+    TRaw raw;
+    raw.IsSrgb = false;
+    raw.Xyz = XyzD65FromD50(XyzD50FromLab(l, A, B));
+    return raw;
+}
+
+std::optional<TRaw> FromOklabArgs(const TArgs& a, bool polar)
+{
+    const auto L = Scalar(a.C[0], 1);
+    const auto second = Scalar(a.C[1], 0.4);
+    if (!L || !second)
+        return std::nullopt;
+    TOklab lab{std::clamp(*L, 0.0, 1.0), *second, 0};
+    if (polar) {
+        const auto h = Hue(a.C[2]);
+        if (!h)
+            return std::nullopt;
+        lab = OklabFromOklch({lab.L, std::max(*second, 0.0), *h});
+    } else {
+        const auto b = Scalar(a.C[2], 0.4);
+        if (!b)
+            return std::nullopt;
+        lab.B = *b;
+    }
+    if (lab.L == 0 || lab.L == 1)
+        lab.A = lab.B = 0; // powerless, as in lab() and lch()
+    TRaw raw;
+    raw.IsSrgb = false;
+    raw.Xyz = XyzD65FromOklab(lab);
+    return raw;
+}
+
+std::optional<TRaw> FromColorArgs(const TArgs& a)
+{
+    double v[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto s = Scalar(a.C[i], 1);
+        if (!s)
+            return std::nullopt;
+        v[i] = *s;
+    }
+    static const std::pair<const char*, TCssRgbSpace> spaces[] = {
+        {"srgb", TCssRgbSpace::Srgb},           {"srgb-linear", TCssRgbSpace::SrgbLinear},
+        {"display-p3", TCssRgbSpace::DisplayP3}, {"a98-rgb", TCssRgbSpace::A98Rgb},
+        {"prophoto-rgb", TCssRgbSpace::ProPhotoRgb}, {"rec2020", TCssRgbSpace::Rec2020},
+    };
+    if (a.Space == u"srgb")
+        return TRaw{true, {v[0], v[1], v[2]}, TXyz{}};
+    TRaw raw;
+    raw.IsSrgb = false;
+    if (a.Space == u"xyz" || a.Space == u"xyz-d65")
+        raw.Xyz = {v[0], v[1], v[2]};
+    else if (a.Space == u"xyz-d50")
+        raw.Xyz = XyzD65FromD50({v[0], v[1], v[2]});
+    else {
+        const auto* space = std::find_if(std::begin(spaces), std::end(spaces),
+                                         [&](const auto& s) { return a.Space == QLatin1String(s.first); });
+        if (space == std::end(spaces))
+            return std::nullopt;
+        raw.Xyz = XyzD65FromCssRgb(space->second, v[0], v[1], v[2]);
+    }
+    return raw;
+}
+
+// Keywords that CSS takes for a colour but that carry none a paste could hold.
+const char* const SystemColors[] = {
+    "accentcolor", "accentcolortext", "activeborder", "activecaption", "activetext", "appworkspace",
+    "background", "buttonborder", "buttonface", "buttonhighlight", "buttonshadow", "buttontext", "canvas",
+    "canvastext", "captiontext", "field", "fieldtext", "graytext", "highlight", "highlighttext",
+    "inactiveborder", "inactivecaption", "inactivecaptiontext", "infobackground", "infotext", "linktext",
+    "mark", "marktext", "menu", "menutext", "scrollbar", "selecteditem", "selecteditemtext",
+    "threeddarkshadow", "threedface", "threedhighlight", "threedlightshadow", "threedshadow", "visitedtext",
+    "window", "windowframe", "windowtext"};
+
+TColorReading Refused(const QString& why)
+{
+    TColorReading r;
+    r.Refusal = why;
+    return r;
+}
+
+TColorReading FromFunction(const QString& s)
+{
+    auto tokens = Tokenize(s);
+    if (!tokens || tokens->front().Kind != TToken::TKind::Function)
+        return {};
+    const QString name = tokens->front().Text;
+    TArgParser p(std::move(*tokens));
+    p.Next();
+    const bool rgb = name == u"rgb" || name == u"rgba", hsl = name == u"hsl" || name == u"hsla";
+    const auto args = ParseArgs(p, name == u"color", rgb || hsl);
+    if (!args)
+        return {};
+    std::optional<TRaw> raw;
+    if (rgb)
+        raw = FromRgbArgs(*args);
+    else if (hsl)
+        raw = FromHslArgs(*args);
+    else if (name == u"hwb")
+        raw = FromHwbArgs(*args);
+    else if (name == u"lab" || name == u"lch")
+        raw = FromLabArgs(*args, name == u"lch");
+    else if (name == u"oklab" || name == u"oklch")
+        raw = FromOklabArgs(*args, name == u"oklch");
+    else if (name == u"color")
+        raw = FromColorArgs(*args);
+    if (!raw)
+        return {};
+    TColorReading r;
+    if (args->Alpha) {
+        const auto alpha = Scalar(*args->Alpha, 1);
+        if (!alpha)
+            return {};
+        r.AlphaDropped = *alpha < 1;
+    }
+    TRgbF c = raw->Rgb;
+    const bool finite = raw->IsSrgb ? std::isfinite(c.R) && std::isfinite(c.G) && std::isfinite(c.B)
+                                    : std::isfinite(raw->Xyz.X) && std::isfinite(raw->Xyz.Y) &&
+                                          std::isfinite(raw->Xyz.Z);
+    if (!finite)
+        return {};
+    const bool inside = raw->IsSrgb && c.R >= 0 && c.R <= 1 && c.G >= 0 && c.G <= 1 && c.B >= 0 && c.B <= 1;
+    if (!inside) {
+        const TGamutMapped m =
+            MapIntoSrgb(raw->IsSrgb ? XyzD65FromCssRgb(TCssRgbSpace::Srgb, c.R, c.G, c.B) : raw->Xyz);
+        c = m.Rgb;
+        r.Mapped = m.Mapped;
+    }
+    r.Color = ColorFromUnits(c);
+    if (!r.Color)
+        return {};
+    return r;
 }
 
 bool IsHexDigits(const QString& s)
@@ -246,25 +608,31 @@ TColor FromRrggbb(std::uint32_t v)
     return RGB(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
 }
 
-std::optional<TColor> FromHexDigits(const QString& digits)
+TColorReading FromHexDigits(const QString& digits)
 {
+    TColorReading r;
     if (!IsHexDigits(digits))
-        return std::nullopt;
+        return r;
     const std::uint32_t v = digits.toUInt(nullptr, 16);
     switch (digits.size()) {
     case 3:
     case 4: {
         // #RGB(A): each digit doubled.
         const std::uint32_t top = digits.size() == 4 ? v >> 4 : v;
-        const std::uint32_t r = (top >> 8) & 0xF, g = (top >> 4) & 0xF, b = top & 0xF;
-        return RGB(std::uint8_t(r * 17), std::uint8_t(g * 17), std::uint8_t(b * 17));
+        const std::uint32_t R = (top >> 8) & 0xF, G = (top >> 4) & 0xF, B = top & 0xF;
+        r.Color = RGB(std::uint8_t(R * 17), std::uint8_t(G * 17), std::uint8_t(B * 17));
+        r.AlphaDropped = digits.size() == 4 && (v & 0xF) != 0xF;
+        break;
     }
-    case 6: return FromRrggbb(v);
-    case 8: return FromRrggbb(v >> 8);
-    default: return std::nullopt;
+    case 6: r.Color = FromRrggbb(v); break;
+    case 8:
+        r.Color = FromRrggbb(v >> 8);
+        r.AlphaDropped = (v & 0xFF) != 0xFF;
+        break;
+    default: break;
     }
+    return r;
 }
-
 } // namespace
 
 std::span<const TCopyFormatInfo> CopyFormats() { return Formats; }
@@ -320,42 +688,62 @@ QString SwatchNameOf(TColor color)
     return name.isEmpty() ? ColorToHexText(color) : name;
 }
 
-std::optional<TColor> ColorFromText(const QString& text)
+TColorReading ReadColorText(const QString& text)
 {
     const QString s = text.trimmed().toLower();
     if (s.isEmpty())
-        return std::nullopt;
+        return {};
     if (s.startsWith(u'#'))
         return FromHexDigits(s.mid(1));
+    TColorReading r;
     if (s.startsWith(QStringLiteral("0x"))) {
         if (s.size() == 8 && IsHexDigits(s.mid(2)))
-            return FromRrggbb(s.mid(2).toUInt(nullptr, 16));
-        return std::nullopt;
+            r.Color = FromRrggbb(s.mid(2).toUInt(nullptr, 16));
+        return r;
     }
-    if (s.size() == 6 && IsHexDigits(s))
-        return FromRrggbb(s.toUInt(nullptr, 16));
+    if (s.size() == 6 && IsHexDigits(s)) {
+        r.Color = FromRrggbb(s.toUInt(nullptr, 16));
+        return r;
+    }
     if (s.size() <= 8 && std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
-        const std::uint32_t v = s.toUInt();
-        return v <= 0xFFFFFF ? std::optional<TColor>(v) : std::nullopt;
+        // The decimal value as the Decimal field shows it, blue byte first.
+        if (const std::uint32_t v = s.toUInt(); v <= 0xFFFFFF)
+            r.Color = v;
+        return r;
     }
-    const qsizetype open = s.indexOf(u'(');
-    if (open > 0 && s.endsWith(u')')) {
-        const QString name = s.left(open);
-        const auto args = ParseArguments(s.mid(open + 1, s.size() - open - 2));
-        if (!args)
-            return std::nullopt;
-        if (name == QStringLiteral("rgb") || name == QStringLiteral("rgba"))
-            return FromRgb(*args);
-        if (name == QStringLiteral("hsl") || name == QStringLiteral("hsla"))
-            return FromHsl(*args);
-        if (name == QStringLiteral("oklch"))
-            return FromOklch(*args);
-        return std::nullopt;
-    }
+    if (s.contains(u'('))
+        return FromFunction(s);
     for (const TCssNamedColor& c : CssColorNames())
-        if (s == QLatin1String(c.Name))
-            return FromRrggbb(c.RRGGBB);
-    return std::nullopt;
+        if (s == QLatin1String(c.Name)) {
+            r.Color = FromRrggbb(c.RRGGBB);
+            return r;
+        }
+    if (s == u"transparent")
+        return Refused(QStringLiteral("\"transparent\" is no colour, only a fully transparent alpha: nothing pasted"));
+    if (s == u"currentcolor")
+        return Refused(
+            QStringLiteral("\"currentColor\" is the colour of the text around it, which was not copied: nothing pasted"));
+    for (const char* name : SystemColors)
+        if (s == QLatin1String(name))
+            return Refused(QStringLiteral("\"%1\" is a system colour that each browser and theme sets as it "
+                                          "likes: nothing pasted")
+                               .arg(text.trimmed()));
+    return r;
+}
+
+std::optional<TColor> ColorFromText(const QString& text) { return ReadColorText(text).Color; }
+
+QByteArray ColorClipboardData(TColor color) { return ColorToCopyText(color, TCopyFormat::HashHex).toLatin1(); }
+
+TColorReading ReadClipboardColor(const QString& text, const QByteArray& own)
+{
+    const QString data = QString::fromLatin1(own).trimmed();
+    if (data.size() == 7 && data.startsWith(u'#')) {
+        TColorReading r = FromHexDigits(data.mid(1).toLower());
+        if (r.Color)
+            return r;
+    }
+    return ReadColorText(text);
 }
 
 } // namespace tw

@@ -6,6 +6,7 @@
 #include "toolkit/ColorMath.h"
 #include "toolkit/WebColors.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <span>
@@ -27,8 +28,8 @@ const TCopyFormatInfo& CopyFormatInfo(TCopyFormat format);
 std::optional<TCopyFormat> CopyFormatFromKey(const QString& key);
 
 // The colour (only its three low bytes) as text in `format`. Hex digits are upper case; hsl() holds
-// integers rounded half up; oklch() holds L in percent and H in degrees with two decimals and C with
-// four, trailing zeros dropped, and hue 0 for a grey.
+// integers rounded half up; oklch() is reached through XYZ as CSS Color 4 has it, with L in percent to
+// two decimals, C to five and H in degrees to two, trailing zeros dropped, and hue 0 for a grey.
 QString ColorToCopyText(TColor color, TCopyFormat format);
 
 // A CSS Color 4 named colour (the 148 of the standard, lower case, alphabetical).
@@ -40,10 +41,27 @@ QString CssNameOf(TColor color);
 // What a colour is called in a palette file: its CSS name, otherwise its six hex digits.
 QString SwatchNameOf(TColor color);
 
+// What a colour text gave on reading.
+struct TColorReading {
+    std::optional<TColor> Color;
+    bool AlphaDropped = false; // it had an alpha below 1, which a colour here cannot hold
+    bool Mapped = false;       // it lay outside sRGB and was brought in
+    QString Refusal;           // why a text CSS takes as a colour gives none here; empty for other failures
+};
+
 // Reads a colour from text as it may come off the clipboard: any copy format; "#RGB", "#RGBA",
-// "#RRGGBBAA"; rgb()/rgba() and hsl()/hsla() in comma or space syntax; oklch(); the CSS named colours.
-// Blanks around it and case are ignored, alpha is read and dropped. Six hex digits are RRGGBB, so a
-// decimal value is taken only when it is not six hex digits. None for anything else.
+// "#RRGGBBAA"; the CSS Color 4 functions rgb(), rgba(), hsl(), hsla(), hwb(), lab(), lch(), oklab(),
+// oklch() and color() with its predefined spaces, with "none" and calc(); the CSS named colours. Blanks
+// around it and case are ignored. A colour outside sRGB is brought in by CSS Color 4's gamut mapping.
+// Six hex digits are RRGGBB; other all-digit texts up to 16777215 are the decimal value as the Decimal
+// field shows it (blue byte first).
+TColorReading ReadColorText(const QString& text);
 std::optional<TColor> ColorFromText(const QString& text);
+
+// What Copy as puts on the clipboard in the program's own type (TPlatform::ColorMimeType) beside the
+// text, so that every copy pastes back as the very colour, whatever its text can hold: "#RRGGBB".
+QByteArray ColorClipboardData(TColor color);
+// What paste makes of the clipboard: the own type when it holds a colour, otherwise the text.
+TColorReading ReadClipboardColor(const QString& text, const QByteArray& own);
 
 } // namespace tw

@@ -39,7 +39,9 @@ TSLHColorPicker::~TSLHColorPicker()
 void TSLHColorPicker::SetSelectedColor(TColor value)
 {
     FPickedColor = value;
-    FHBar->SetHue(HueFromColor(value));
+    // Red is 0 here as on the Sliders page, even where the hue rounds up to 360.
+    const int hue = HueFromColor(value);
+    FHBar->SetHue(hue == 360 ? 0 : hue);
     FSLSquare->SetSelectedColor(value);
 }
 

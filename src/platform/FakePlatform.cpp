@@ -98,7 +98,7 @@ void TFakePlatform::RequestClipboardText(std::function<void(const TClipboardText
         });
         return;
     }
-    QTimer::singleShot(0, &FAnswers, [this, request, done = std::move(done), text = Clipboard] {
+    QTimer::singleShot(0, &FAnswers, [this, request, done = std::move(done), text = Clipboard, own = ClipboardOwn] {
         if (request != FClipboardRequest)
             return;
         ++ClipboardAnswers;
@@ -108,6 +108,7 @@ void TFakePlatform::RequestClipboardText(std::function<void(const TClipboardText
         else {
             answer.Result = TClipboardText::TResult::Text;
             answer.Text = text;
+            answer.Own = own;
         }
         done(answer);
     });

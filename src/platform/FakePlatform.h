@@ -19,6 +19,7 @@ public:
     bool Clipped = false;
     bool Foreground = true;
     QString Clipboard;
+    QByteArray ClipboardOwn; // what the clipboard holds in TPlatform::ColorMimeType; emptied by a text
     // How clipboard requests are answered. Unset: with Clipboard (TooLarge beyond the size limit) on the
     // event loop. Set, the test answers when it likes, or never.
     std::function<void(std::function<void(const TClipboardText&)> done)> OnClipboardRequest;
@@ -96,7 +97,16 @@ public:
     bool LiveIsStreamed() override { return Streamed && LiveSampling; }
     bool IsForegroundWindow(const QWidget&) override { return Foreground; }
     void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
-    void SetClipboardText(const QString& text) override { Clipboard = text; }
+    void SetClipboardText(const QString& text) override
+    {
+        Clipboard = text;
+        ClipboardOwn.clear();
+    }
+    void SetClipboardColor(const QString& text, const QByteArray& own) override
+    {
+        Clipboard = text;
+        ClipboardOwn = own;
+    }
     void SetTaskbarTitle(QWidget&, const QString& title) override
     {
         TaskbarTitle = title;

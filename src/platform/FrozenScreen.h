@@ -42,6 +42,10 @@ public:
         FLive.RequestClipboardText(std::move(done));
     }
     void SetClipboardText(const QString& text) override { FLive.SetClipboardText(text); }
+    void SetClipboardColor(const QString& text, const QByteArray& own) override
+    {
+        FLive.SetClipboardColor(text, own);
+    }
     void SetWindowCaption(QWidget& window, const QString& caption) override
     {
         FLive.SetWindowCaption(window, caption);

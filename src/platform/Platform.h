@@ -28,6 +28,9 @@ struct TClipboardText {
     };
     TResult Result = TResult::NoText;
     QString Text;
+    // The clipboard's data in TPlatform::ColorMimeType, when its owner offered that type (Text is then
+    // not asked for).
+    QByteArray Own;
 };
 
 // Where a screen cast keeps the desktop's restore token between runs (it lets the next start share the
@@ -65,6 +68,8 @@ public:
     // A colour's text is short: more is not read, and an owner that takes longer is not waited for.
     static constexpr int ClipboardSizeLimit = 64 * 1024;
     static constexpr int ClipboardTimeLimitMs = 1000;
+    // The clipboard type of the program's own that carries a copied colour beside its text.
+    static constexpr const char* ColorMimeType = "application/x-tintwise-color";
 
     // The pointer's position for a caller that asks at a steady rate, as the sampling tick does. It may be
     // the answer to a question sent at the previous call, a tick old at most, so that the caller never
@@ -138,6 +143,8 @@ public:
     // `done` then never runs.
     virtual void RequestClipboardText(std::function<void(const TClipboardText&)> done) = 0;
     virtual void SetClipboardText(const QString& text) = 0;
+    // The text, and beside it `own` in ColorMimeType, which RequestClipboardText prefers.
+    virtual void SetClipboardColor(const QString& text, const QByteArray& own) = 0;
     // The caption in the title bar of `window`'s top-level window. An implementation may write it to the
     // desktop without going through the widget, whose own windowTitle() then keeps an older caption.
     virtual void SetWindowCaption(QWidget& window, const QString& caption)

@@ -1,6 +1,7 @@
 #include "platform/QtPlatform.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -83,6 +84,8 @@ void TQtPlatform::RequestClipboardText(std::function<void(const TClipboardText&)
             answer.Result = TClipboardText::TResult::Unreadable;
         } else {
             const QString text = clipboard->text();
+            if (const QMimeData* data = clipboard->mimeData())
+                answer.Own = data->data(QString::fromLatin1(ColorMimeType)).left(ClipboardSizeLimit);
             if (text.size() > ClipboardSizeLimit)
                 answer.Result = TClipboardText::TResult::TooLarge;
             else if (text.isEmpty())
@@ -97,6 +100,14 @@ void TQtPlatform::RequestClipboardText(std::function<void(const TClipboardText&)
 }
 
 void TQtPlatform::SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+void TQtPlatform::SetClipboardColor(const QString& text, const QByteArray& own)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QString::fromLatin1(ColorMimeType), own);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
 
 void TQtPlatform::SetTaskbarTitle(QWidget& window, const QString& title)
 {

@@ -24,6 +24,7 @@ public:
     // loop, and TooLarge beyond the size limit.
     void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
     void SetClipboardText(const QString& text) override;
+    void SetClipboardColor(const QString& text, const QByteArray& own) override;
     // The window's icon text, where the platform shows one; nothing when unchanged.
     void SetTaskbarTitle(QWidget& window, const QString& title) override;
     void OpenUrl(const QUrl& url) override;

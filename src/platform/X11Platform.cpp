@@ -8,6 +8,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <algorithm>
+#include <cctype>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -120,6 +123,7 @@ TX11Platform::TX11Platform(xcb_connection_t* connection, int screenNumber) : FCo
     FClipboardAtom = InternAtom("CLIPBOARD");
     FIncrAtom = InternAtom("INCR");
     FClipProperty = InternAtom("TINTWISE_CLIPBOARD");
+    FColorTarget = InternAtom(ColorMimeType);
     xcb_flush(FConnection);
 
     // Xwayland shows X only its own windows: a GetImage of the root fails or comes back black, and the
@@ -542,7 +546,7 @@ void TX11Platform::RequestClipboardText(std::function<void(const TClipboardText&
         FClipTimer = std::make_unique<QTimer>();
         FClipTimer->setSingleShot(true);
         QObject::connect(FClipTimer.get(), &QTimer::timeout, [this] {
-            FinishClipboardRequest({TClipboardText::TResult::NoAnswer, {}});
+            FinishClipboardRequest({TClipboardText::TResult::NoAnswer, {}, {}});
         });
     }
     FClipTimer->start(ClipboardTimeLimitMs);
@@ -551,12 +555,16 @@ void TX11Platform::RequestClipboardText(std::function<void(const TClipboardText&
         xcb_create_window(FConnection, 0, FClipWindow, FRoot, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
     }
-    ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+    // The program's own type first: a colour copied here pastes back exactly.
+    ConvertClipboard(FColorTarget != XCB_ATOM_NONE ? FColorTarget
+                     : FUtf8String != XCB_ATOM_NONE ? FUtf8String
+                                                    : std::uint32_t(XCB_ATOM_STRING));
     ListenForEvents();
 }
 
 void TX11Platform::ConvertClipboard(std::uint32_t target)
 {
+    FClipTarget = target;
     xcb_convert_selection(FConnection, FClipWindow, FClipboardAtom, target, FClipProperty, XCB_CURRENT_TIME);
     xcb_flush(FConnection);
 }
@@ -567,11 +575,13 @@ void TX11Platform::ClipboardNotified(std::uint32_t requestor, std::uint32_t sele
     if (!FClipDone || requestor != FClipWindow || selection != FClipboardAtom || FClipPropertyQuery)
         return;
     if (property == XCB_ATOM_NONE) {
-        // No UTF-8 from this owner: perhaps Latin-1.
-        if (target == FUtf8String && target != XCB_ATOM_STRING)
+        // Not the program's own type: text then. No UTF-8 from this owner: perhaps Latin-1.
+        if (target == FColorTarget && target != XCB_ATOM_NONE)
+            ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+        else if (target == FUtf8String && target != XCB_ATOM_STRING)
             ConvertClipboard(XCB_ATOM_STRING);
         else
-            FinishClipboardRequest({TClipboardText::TResult::NoText, {}});
+            FinishClipboardRequest({TClipboardText::TResult::NoText, {}, {}});
         return;
     }
     // One byte past the limit would do; the request counts in 32-bit units.
@@ -592,25 +602,48 @@ void TX11Platform::PollClipboardProperty()
     FClipPropertyQuery.reset();
     std::free(error);
     TReply<xcb_get_property_reply_t> reply(static_cast<xcb_get_property_reply_t*>(answer));
+    // An owner without the program's own type may answer its request with nothing, or with whatever it
+    // holds: anything but "#RRGGBB" sends the request on to the text. (Too much is too much for either.)
+    const bool askedOwn = FClipTarget == FColorTarget && FColorTarget != XCB_ATOM_NONE;
+    if (askedOwn && reply && reply->type != FIncrAtom && reply->bytes_after == 0) {
+        const QByteArray own(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
+        const bool color = reply->format == 8 && own.size() == 7 && own.startsWith('#') &&
+                           std::all_of(own.begin() + 1, own.end(), [](char c) { return std::isxdigit(
+                                                                                    static_cast<unsigned char>(c)); });
+        if (!color) {
+            xcb_delete_property(FConnection, FClipWindow, FClipProperty);
+            ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+            return;
+        }
+    } else if (askedOwn && !reply) {
+        ConvertClipboard(FUtf8String != XCB_ATOM_NONE ? FUtf8String : std::uint32_t(XCB_ATOM_STRING));
+        return;
+    }
     if (!reply || reply->type == XCB_ATOM_NONE) {
-        FinishClipboardRequest({TClipboardText::TResult::NoText, {}});
+        FinishClipboardRequest({TClipboardText::TResult::NoText, {}, {}});
         return;
     }
     if (reply->type == FIncrAtom || reply->bytes_after > 0) {
-        FinishClipboardRequest({TClipboardText::TResult::TooLarge, {}});
+        FinishClipboardRequest({TClipboardText::TResult::TooLarge, {}, {}});
         return;
     }
     xcb_delete_property(FConnection, FClipWindow, FClipProperty);
     xcb_flush(FConnection);
     if (reply->format != 8) {
-        FinishClipboardRequest({TClipboardText::TResult::NoText, {}});
+        FinishClipboardRequest({TClipboardText::TResult::NoText, {}, {}});
         return;
     }
     const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const int length = xcb_get_property_value_length(reply.get());
+    if (askedOwn) {
+        FinishClipboardRequest({TClipboardText::TResult::Text, {}, QByteArray(bytes, length)});
+        return;
+    }
     FinishClipboardRequest({TClipboardText::TResult::Text, reply->type == XCB_ATOM_STRING
                                                                ? QString::fromLatin1(bytes, length)
-                                                               : QString::fromUtf8(bytes, length)});
+                                                               : QString::fromUtf8(bytes, length),
+                            {}});
 }
 
 void TX11Platform::FinishClipboardRequest(TClipboardText answer)
@@ -647,6 +680,16 @@ void TX11Platform::SetClipboardText(const QString& text)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::clipboard()->setText(text);
+}
+
+void TX11Platform::SetClipboardColor(const QString& text, const QByteArray& own)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QString::fromLatin1(ColorMimeType), own);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TX11Platform::SetTransientFor(QWidget& window, const QWidget* owner)

@@ -84,6 +84,7 @@ public:
     // reading it, and the window is dropped so that an owner still writing to it fails and stops.
     void RequestClipboardText(std::function<void(const TClipboardText&)> done) override;
     void SetClipboardText(const QString& text) override;
+    void SetClipboardColor(const QString& text, const QByteArray& own) override;
     // _NET_WM_NAME and WM_NAME written directly for a Latin-1 caption of a created window; Qt's own
     // path otherwise, and while assistive technology may read the widget's title.
     void SetWindowCaption(QWidget& window, const QString& caption) override;
@@ -205,6 +206,8 @@ private:
     std::uint32_t FClipboardAtom = 0;
     std::uint32_t FIncrAtom = 0;
     std::uint32_t FClipProperty = 0;
+    std::uint32_t FColorTarget = 0; // the atom of ColorMimeType
+    std::uint32_t FClipTarget = 0;  // what the request under way asked for
     std::uint32_t FClipWindow = 0;                        // made for a request, dropped after a refused one
     std::function<void(const TClipboardText&)> FClipDone; // set while a request is under way
     std::optional<unsigned int> FClipPropertyQuery;

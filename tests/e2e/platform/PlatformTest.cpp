@@ -375,6 +375,16 @@ TEST_F(OnXvfb, X11ClipboardIsServedToOtherProgramsAndReadFromThemWithoutWaitingF
 {
     X11->SetClipboardText("#12AB34");
     EXPECT_EQ(twtest::RunWithDisplay(Display(), "xclip", {"-o", "-selection", "clipboard"}), "#12AB34");
+    // A colour copied with the program's own type beside its text comes back in that type.
+    {
+        X11->SetClipboardColor(QStringLiteral("131072"), "#000002");
+        EXPECT_EQ(twtest::RunWithDisplay(Display(), "xclip", {"-o", "-selection", "clipboard"}), "131072");
+        qint64 gapMs = 0;
+        const std::optional<TClipboardText> own = AskClipboard(*X11, gapMs);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->Result, TClipboardText::TResult::Text);
+        EXPECT_EQ(own->Own, QByteArray("#000002"));
+    }
 
     QTemporaryDir dir;
     const auto fileOf = [&](const char* name, qint64 size) {

@@ -25,59 +25,129 @@ TEST_F(EntryTest, HexTypedIntoAGrabbedChipTakesEffectAtTheSixthCharacter)
     EXPECT_EQ(f.CurrentChip->Color(), RGB(1, 2, 3));
     QTest::keyClicks(f.txtRGB, QStringLiteral("0"));
     EXPECT_EQ(f.CurrentChip->Color(), RGB(0, 255, 0));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("00ff00")); // the field is the user's until Enter
+    QTest::keyClick(f.txtRGB, Qt::Key_Return);
     EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("00FF00"));
     EXPECT_EQ(f.pntMagnify->CurColor(), RGB(0, 255, 0));
 }
 
-TEST_F(EntryTest, TypedTextThatDoesNotConvertChangesNothing)
-{
-    TfrmMain& f = Create(kNoPalettes);
-    for (const char* text : {"12345", "12345g", "-12345", " 1234"}) {
-        GrabColor(RGB(1, 2, 3));
-        TypeInto(f.txtRGB, QString::fromLatin1(text));
-        EXPECT_EQ(f.CurrentChip->Color(), RGB(1, 2, 3)) << text;
-    }
-    EXPECT_TRUE(Errors.isEmpty());
-}
-
-TEST_F(EntryTest, ComponentAndDecimalEntry)
+TEST_F(EntryTest, ComponentAndDecimalEntryPreviewOnAGrabbedChip)
 {
     TfrmMain& f = Create(kNoPalettes);
     GrabColor(RGB(0, 0, 0));
     TypeInto(f.txtDecR, QStringLiteral("128"));
     EXPECT_EQ(f.CurrentChip->Color(), RGB(128, 0, 0));
-    for (const char* refused : {"300", "-1", "256", "x"}) {
-        f.txtDecG->SetText(QString::fromLatin1(refused));
-        f.txtDecPartialKeyUp();
-        EXPECT_EQ(f.CurrentChip->Color(), RGB(128, 0, 0)) << refused;
-    }
-
-    struct Case {
-        const char* text;
-        TColor expected;
-    };
-    // Out of range and negative decimals are refused like text that does not convert. (Each case is the
-    // whole field at one key release; typing digit by digit acts on every prefix on the way.)
-    for (const Case c :
-         {Case{"16711680", RGB(0, 0, 255)}, Case{"16777216", RGB(0, 0, 255)}, Case{"-1", RGB(0, 0, 255)},
-          Case{"$FF", RGB(255, 0, 0)}, Case{"99999999", RGB(255, 0, 0)}, Case{"abc", RGB(255, 0, 0)},
-          Case{"", RGB(255, 0, 0)}}) {
-        f.txtDecRGB->SetText(QString::fromLatin1(c.text));
-        f.txtDecRGBKeyUp();
-        EXPECT_EQ(f.CurrentChip->Color(), c.expected) << c.text;
-    }
+    QTest::keyClick(f.txtDecR, Qt::Key_Return);
+    TypeInto(f.txtDecRGB, QStringLiteral("1677721"));
+    EXPECT_EQ(f.CurrentChip->Color(), TColor(1677721));
+    // One more digit is out of range: the colour goes back to the one before the edit, not to a prefix's.
+    QTest::keyClicks(f.txtDecRGB, QStringLiteral("6"));
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(128, 0, 0));
+    EXPECT_EQ(f.txtDecRGB->Text(), QStringLiteral("16777216")); // still what was typed
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
-TEST_F(EntryTest, AnythingTypedIntoALiveChipIsReplacedAtOnce)
+TEST_F(EntryTest, TypingIntoALiveChipKeepsTheTextAcrossTicksAndEnterGrabsTheColour)
 {
     TfrmMain& f = Create(kNoPalettes);
     Tick();
-    const TColor sampled = f.CurrentChip->Color();
-    TypeInto(f.txtRGB, QStringLiteral("00ff00"));
-    EXPECT_EQ(f.CurrentChip->Color(), sampled);
-    EXPECT_EQ(f.txtRGB->Text(), WrittenCaption().mid(11));
-    TypeInto(f.txtDecR, QStringLiteral("7"));
-    EXPECT_EQ(f.CurrentChip->Color(), sampled);
+    ASSERT_EQ(f.CurrentChip->Tag(), 0);
+    TypeInto(f.txtRGB, QStringLiteral("ff88"));
+    for (int i = 0; i < 3; ++i) {
+        Platform.Cursor += QPoint(1, 1); // the sample changes under the pointer
+        Tick();
+        EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("ff88"));
+    }
+    EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(Platform.Cursor.x(), Platform.Cursor.y()));
+    EXPECT_TRUE(f.lblCtrlH->Caption().contains(QStringLiteral("Enter")));
+    // The other fields go on following the sample.
+    EXPECT_EQ(f.txtDecR->Text(), QString::number(Platform.Cursor.x()));
+    QTest::keyClicks(f.txtRGB, QStringLiteral("00"));
+    Tick();
+    QTest::keyClick(f.txtRGB, Qt::Key_Return);
+    EXPECT_EQ(f.CurrentChip->Tag(), 1);
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(0xFF, 0x88, 0x00));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("FF8800"));
+    Platform.Cursor += QPoint(5, 5);
+    Tick(3);
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(0xFF, 0x88, 0x00));
+    EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("FF8800"));
+    EXPECT_FALSE(f.lblCtrlH->Caption().contains(QStringLiteral("Enter")));
+}
+
+TEST_F(EntryTest, OnALiveChipLeavingAnEditedFieldTakesItEscapeAndTabbingThroughDoNot)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    Tick();
+    // Three hex digits, taken when the field is left.
+    TypeInto(f.txtRGB, QStringLiteral("f80"));
+    Tick();
+    f.FocusChip1();
+    EXPECT_EQ(f.CurrentChip->Tag(), 1);
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(0xFF, 0x88, 0x00));
+
+    f.SelectChip(2);
+    Tick();
+    ASSERT_EQ(f.CurrentChip->Tag(), 0);
+    // Escape: the text goes, the chip stays live and follows the pointer again.
+    TypeInto(f.txtDecRGB, QStringLiteral("255"));
+    Tick();
+    QTest::keyClick(f.txtDecRGB, Qt::Key_Escape);
+    EXPECT_EQ(f.CurrentChip->Tag(), 0);
+    Platform.Cursor += QPoint(3, 0);
+    Tick();
+    EXPECT_EQ(f.CurrentChip->Color(), ScreenColorAt(Platform.Cursor.x(), Platform.Cursor.y()));
+    EXPECT_EQ(f.txtDecRGB->Text(), QString::number(f.CurrentChip->Color()));
+
+    // Passing through a field without typing grabs nothing; nor does Copy.
+    f.txtDecR->setFocus();
+    f.txtDecG->setFocus();
+    f.cmdCopyClick();
+    Tick();
+    EXPECT_EQ(f.CurrentChip->Tag(), 0);
+}
+
+TEST_F(EntryTest, ARejectedEntryLeavesTheColourAsItWasBeforeTheEdit)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    struct Case {
+        TEdit* field;
+        const char* typed;
+    };
+    // Each would have applied a valid prefix on the way (999919, 1E6699, 0F0000, ...).
+    const Case cases[] = {
+        {f.txtRGB, "zzzzzz"},      {f.txtRGB, "12345g"},   {f.txtRGB, "1234"},   {f.txtDecRGB, "16777216"},
+        {f.txtDecRGB, "$FF"},      {f.txtDecRGB, "-1"},    {f.txtDecRGB, "1x"},  {f.txtDecR, "300"},
+        {f.txtDecG, "256"},        {f.txtDecB, "-5"},      {f.txtDecR, "x"},     {f.txtDecG, ""},
+    };
+    const TColor held = RGB(0x33, 0x66, 0x99);
+    for (const bool byEnter : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.typed << (byEnter ? " then Enter" : " then left"));
+            GrabColor(held);
+            TypeInto(c.field, QString::fromLatin1(c.typed));
+            if (byEnter)
+                QTest::keyClick(c.field, Qt::Key_Return);
+            else
+                f.FocusChip1();
+            EXPECT_EQ(f.CurrentChip->Color(), held);
+            EXPECT_EQ(f.txtRGB->Text(), QStringLiteral("336699"));
+            EXPECT_EQ(f.txtDecRGB->Text(), QString::number(held));
+            EXPECT_EQ(f.txtDecR->Text(), QStringLiteral("51"));
+            EXPECT_EQ(f.txtDecG->Text(), QStringLiteral("102"));
+            EXPECT_EQ(f.txtDecB->Text(), QStringLiteral("153"));
+        }
+    // On a live chip the chip stays live.
+    f.SelectChip(2);
+    Tick();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeInto(c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(f.CurrentChip->Tag(), 0);
+        EXPECT_EQ(f.txtRGB->Text(), WrittenCaption().mid(11));
+    }
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(EntryTest, CopyPutsTheHexOrDecimalTextOnTheClipboard)
@@ -165,6 +235,9 @@ TEST_F(EntryTest, TheZoomSliderOnlyGivesEvenMagnifications)
         EXPECT_EQ(f.pntMagnify->Magnification(), c.magnification) << c.position;
         EXPECT_EQ(f.trkZoom->Position(), c.thumb) << c.position;
         EXPECT_EQ(f.lblZoom->Caption(), QStringLiteral("x%1").arg(c.magnification));
+        // The caption ends before the slider begins.
+        EXPECT_LT(f.lblZoom->x() + f.lblZoom->fontMetrics().horizontalAdvance(f.lblZoom->Caption()),
+                  f.trkZoom->x());
     }
 }
 
@@ -197,6 +270,18 @@ TEST_F(EntryTest, ThePointSliderAndTheCheckBoxes)
     f.chkHiLite->SetChecked(false);
     EXPECT_FALSE(f.pntMagnify->HiLite());
     EXPECT_EQ(QApplication::focusWidget(), f.ChipByIndex(1));
+}
+
+TEST_F(EntryTest, OneKeyOnThePointSliderMovesToTheNextSize)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    for (const auto& [key, size] : {std::pair{Qt::Key_Right, 3}, {Qt::Key_Right, 5}, {Qt::Key_Left, 3},
+                                    {Qt::Key_Left, 1}}) {
+        f.trkPoint->setFocus();
+        QTest::keyClick(f.trkPoint, key);
+        EXPECT_EQ(f.pntMagnify->PointSize(), size);
+        EXPECT_EQ(f.lblPoint->Caption(), QStringLiteral("Point %1").arg(size));
+    }
 }
 
 TEST_F(EntryTest, TheSwatchesAskForAColour)
@@ -271,40 +356,3 @@ TEST_F(EntryTest, AFieldWithoutTheFocusLooksAsTheLineEditWouldPaintItAndHandsIts
 
 } // namespace twtest
 
-namespace twtest {
-
-TEST_F(EntryTest, EnterOrLeavingAFieldShowsTheHeldColourAgainWhereTheTextWasNotTaken)
-{
-    TfrmMain& f = Create(kNoPalettes);
-    struct Case {
-        TEdit* field;
-        const char* typed;
-        TColor held;       // what the chip holds afterwards (typing acts on every prefix on the way)
-        const char* shown; // empty: the hue slider's figure
-    };
-    const Case cases[] = {
-        {f.txtRGB, "zzzzzz", RGB(0x99, 0x99, 0x19), "999919"},
-        {f.txtDecRGB, "16777216", RGB(0x99, 0x99, 0x19), "1677721"},
-        {f.txtDecRGB, "$FF", RGB(15, 0, 0), "15"},
-        {f.txtDecR, "300", RGB(30, 0x99, 0x19), "30"},
-        {f.txtHue, "45", RGB(0x99, 0x99, 0x19), ""},
-    };
-    for (const bool byEnter : {true, false})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.typed << (byEnter ? " then Enter" : " then left"));
-            GrabColor(RGB(0x99, 0x99, 0x19));
-            TypeInto(c.field, QString::fromLatin1(c.typed));
-            ASSERT_NE(c.field->Text(), QString::fromLatin1(c.shown)); // still the refused text
-            if (byEnter)
-                QTest::keyClick(c.field, Qt::Key_Return);
-            else
-                f.FocusChip1();
-            EXPECT_EQ(f.CurrentChip->Color(), c.held);
-            const QString shown =
-                *c.shown ? QString::fromLatin1(c.shown) : QString::number(f.HueColorPicker->Hue());
-            EXPECT_EQ(c.field->Text(), shown);
-            EXPECT_EQ(f.txtRGB->Text(), WrittenCaption().mid(11)); // the other fields agree
-        }
-}
-
-} // namespace twtest

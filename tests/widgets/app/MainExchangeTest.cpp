@@ -92,7 +92,7 @@ TEST_F(ExchangeTest, CopyAsCopiesTheSourcesColourAndCmdCopyFollowsTheLastChoice)
         captions << a->text();
     EXPECT_EQ(captions, (QStringList{"Copy as #RRGGBB", "Copy as RRGGBB", "Copy as rgb(R, G, B)",
                                      "Copy as hsl(H, S%, L%)", "Copy as oklch(L% C H)", "Copy as 0xRRGGBB",
-                                     "Copy as Decimal"}));
+                                     "Copy as Decimal value, blue byte first (red is 255)"}));
     Choose(menu, QStringLiteral("hsl("));
     EXPECT_EQ(Platform.Clipboard, QStringLiteral("hsl(210, 100%, 56%)"));
     // The colour box and the button give the current chip's colour.
@@ -205,7 +205,7 @@ TEST_F(ExchangeTest, CtrlVSaysWhenTheClipboardGaveNoTextInTime)
         // Until the answer, nothing changes and the window goes on.
         Tick(2);
         EXPECT_FALSE(f.IsChipGrabbed(1));
-        std::exchange(pending, nullptr)({c.result, QStringLiteral("red")});
+        std::exchange(pending, nullptr)({c.result, QStringLiteral("red"), {}});
         EXPECT_FALSE(f.IsChipGrabbed(1));
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_TRUE(QToolTip::text().contains(QLatin1String(c.said))) << QToolTip::text().toStdString();
@@ -215,9 +215,9 @@ TEST_F(ExchangeTest, CtrlVSaysWhenTheClipboardGaveNoTextInTime)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     auto first = std::exchange(pending, nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-    first({TClipboardText::TResult::Text, QStringLiteral("lime")});
+    first({TClipboardText::TResult::Text, QStringLiteral("lime"), {}});
     EXPECT_FALSE(f.IsChipGrabbed(1));
-    pending({TClipboardText::TResult::Text, QStringLiteral("red")});
+    pending({TClipboardText::TResult::Text, QStringLiteral("red"), {}});
     EXPECT_EQ(f.ChipByIndex(1)->Color(), RGB(255, 0, 0));
     EXPECT_TRUE(Errors.isEmpty());
 }
@@ -566,6 +566,63 @@ TEST_F(ExchangeTest, ExportWritesTheSelectedPaletteAsTheChipsHoldIt)
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("The palette could not be exported")))
         << Messages[0].toStdString();
+}
+
+} // namespace twtest
+
+namespace twtest {
+
+TEST_F(ExchangeTest, EveryCopyAsPastesBackAsTheColourItCopied)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    // 000002 copies as the decimal 131072, which as plain text reads as the hex 131072; hsl() in whole
+    // percent cannot hold 010203 at all. The program's own clipboard type carries the colour beside.
+    for (const TColor color : {RGB(0, 0, 2), RGB(1, 2, 3), RGB(0x00, 0xB8, 0xC1)})
+        for (const TCopyFormatInfo& format : CopyFormats()) {
+            SCOPED_TRACE(format.Key);
+            GrabColor(color);
+            f.CopyAs(f.cmdCopy, format.Format);
+            EXPECT_EQ(Platform.Clipboard, ColorToCopyText(color, format.Format));
+            GrabColor(RGB(9, 9, 9));
+            CtrlV();
+            EXPECT_EQ(f.CurrentChip->Color(), color);
+        }
+    // Text alone keeps its reading: six digits are RRGGBB.
+    Platform.SetClipboardText(QStringLiteral("131072"));
+    CtrlV();
+    EXPECT_EQ(f.CurrentChip->Color(), RGB(0x13, 0x10, 0x72));
+}
+
+TEST_F(ExchangeTest, PasteSaysWhatItDroppedMappedOrRefused)
+{
+    TfrmMain& f = Create(kNoPalettes);
+    f.FocusChip1();
+    struct Case {
+        const char* text;
+        const char* said; // empty: no tip
+        bool pasted;
+    };
+    // The case without a tip first: a tip once shown takes a moment to go.
+    for (const Case& c : {Case{"#1e90ff", "", true}, Case{"#1e90ff80", "transparency was dropped", true},
+                          Case{"color(display-p3 1 0 0)", "outside sRGB and was mapped", true},
+                          Case{"lab(50 150 -20 / 0.3)", "mapped into it; its transparency", true},
+                          Case{"transparent", "\"transparent\" is no colour", false},
+                          Case{"currentColor", "colour of the text around it", false},
+                          Case{"Canvas", "system colour", false}}) {
+        SCOPED_TRACE(c.text);
+        QToolTip::hideText();
+        GrabColor(RGB(9, 9, 9));
+        Platform.SetClipboardText(QString::fromLatin1(c.text));
+        CtrlV();
+        EXPECT_EQ(f.CurrentChip->Color() != RGB(9, 9, 9), c.pasted);
+        if (*c.said) {
+            ASSERT_TRUE(QToolTip::isVisible());
+            EXPECT_TRUE(QToolTip::text().contains(QString::fromLatin1(c.said))) << QToolTip::text().toStdString();
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible());
+        }
+    }
+    QToolTip::hideText();
 }
 
 } // namespace twtest

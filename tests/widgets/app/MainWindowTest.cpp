@@ -82,7 +82,7 @@ TEST_F(MainFormTest, ControlsStandAtTheirDesignBounds)
         {f.chkGrid, {92, 0, 42, 16}},
         {f.lblPoint, {142, 0, 32, 14}},
         {f.trkPoint, {173, 0, 23, 16}},
-        {f.lblZoom, {202, 0, 18, 14}},
+        {f.lblZoom, {199, 0, 19, 14}}, // left of the design's 202, so that "x36" clears the slider
         {f.trkZoom, {219, 0, 50, 16}},
         {f.HexColorPicker, {17, 31, 142, 138}},
         {f.HueColorPicker, {10, 26, 26, 143}},

@@ -267,6 +267,21 @@ TEST_F(SLH, SelectedColorEndsAsTheSquaresColour)
     }
 }
 
+TEST_F(SLH, ARedWhoseHueRoundsTo360IsRedAt0AsOnTheSlidersPage)
+{
+    auto w = Make();
+    ASSERT_TRUE(w);
+    THColorPicker sliders;
+    for (const TColor red : {RGB(255, 0, 1), RGB(200, 0, 1), clRed}) {
+        SCOPED_TRACE(testing::Message() << std::hex << red);
+        w->SetSelectedColor(red);
+        sliders.SetSelectedColor(red);
+        EXPECT_EQ(w->HBar().Hue(), 0);
+        EXPECT_EQ(sliders.Hue(), 0);
+        EXPECT_EQ(w->SelectedColor(), w->SLSquare().SelectedColor());
+    }
+}
+
 TEST_F(SLH, HueKeepsAValueTheChildrenClamp)
 {
     auto w = Make();

@@ -320,9 +320,9 @@ TEST(SliderPickers, SelectedColorWritesNotifyExactlyOnce)
     EXPECT_EQ(changes.Changes, 2);
     h.SetSelectedColor(clRed); // nothing changes, still one notification
     EXPECT_EQ(changes.Changes, 3);
-    // Red with blue a hair above green is hue 360 to this model.
+    // Red with blue a hair above green rounds to hue 360: red is 0 here, as on the Hue page.
     h.SetSelectedColor(RGB(255, 0, 1));
-    EXPECT_EQ(h.Hue(), 360);
+    EXPECT_EQ(h.Hue(), 0);
 
     TSColorPicker s;
     ChangeCounter sChanges(s);
