@@ -1,4 +1,4 @@
-// The five collapsible panels: the toggle buttons in their captions and the window's height following.
+// The six collapsible panels: the toggle buttons in their captions and the window's height following.
 #include "app/MainForm.h"
 
 #include "toolkit/GroupBox.h"
@@ -55,6 +55,7 @@ void TfrmMain::CreateToggleImages()
     imgToggleColor = makeToggle(grpColor);
     imgToggleMixer = makeToggle(grpMixer);
     imgToggleMagnify = makeToggle(grpMagnify);
+    imgToggleContrast = makeToggle(grpContrast);
 }
 
 void TfrmMain::imgTogglerClick(QObject* Sender)
@@ -90,6 +91,9 @@ void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
             SetHeight(Height() - lost);
     }
     UpdateSizeLimits();
+    // The contrast panel shows nothing while collapsed.
+    if (box == grpContrast)
+        UpdateContrast();
 }
 
 } // namespace tw

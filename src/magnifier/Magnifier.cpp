@@ -113,6 +113,12 @@ void TMagnifier::SetSmooth(bool Value)
     pickColor(true);
 }
 
+void TMagnifier::SetSimulation(TColorVision Value)
+{
+    FSimulation = Value;
+    pickColor(true);
+}
+
 void TMagnifier::SetColor(TColor Value)
 {
     if (Value == FColor)
@@ -202,8 +208,8 @@ bool TMagnifier::CaptureRect(const QRect& R, bool OnlyIfChanged)
     }
     FViewStale = false;
     // Enlarged when shown: samples taken faster than the screen shows them cost no enlargement.
-    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()), QSize(W + FMagnifyBy, H + FMagnifyBy),
-                            FMagnifyBy, FSmoothView};
+    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()),
+                            QSize(W + FMagnifyBy, H + FMagnifyBy), FMagnifyBy, FSmoothView};
     return true;
 }
 
@@ -219,9 +225,19 @@ void TMagnifier::EnsureView() const
     }
     const QImage& work = FWork[FWorkIndex];
     const std::ptrdiff_t workStride = work.bytesPerLine() / 4;
-    const TPixelSource src{reinterpret_cast<const std::uint32_t*>(work.constBits()) +
-                               e.Source.top() * workStride + e.Source.left(),
-                           e.Source.width(), e.Source.height(), workStride};
+    TPixelSource src{reinterpret_cast<const std::uint32_t*>(work.constBits()) + e.Source.top() * workStride +
+                         e.Source.left(),
+                     e.Source.width(), e.Source.height(), workStride};
+    // Simulated on a copy: the capture itself stays true, for the sampled colour and for comparing the
+    // next capture with it.
+    if (FSimulation != TColorVision::Normal) {
+        FSimulated = work.copy(e.Source);
+        const std::ptrdiff_t stride = FSimulated.bytesPerLine() / 4;
+        SimulateColorVision(reinterpret_cast<std::uint32_t*>(FSimulated.bits()), FSimulated.width(),
+                            FSimulated.height(), stride, FSimulation);
+        src = {reinterpret_cast<const std::uint32_t*>(FSimulated.constBits()), FSimulated.width(),
+               FSimulated.height(), stride};
+    }
     // Always an exact M-fold enlargement, so that every cell lies where the grid and the frame expect it,
     // also for odd sizes at odd magnifications.
     const TPixelTarget dst{reinterpret_cast<std::uint32_t*>(FBitmap.bits()), FBitmap.width(),
@@ -289,6 +305,34 @@ void TMagnifier::paintEvent(QPaintEvent*)
     const QRegion uncovered = QRegion(rect()) - QRegion(FBitmap.rect());
     for (const QRect& r : uncovered)
         painter.fillRect(r, ToQColor(FColor));
+    if (FSimulation != TColorVision::Normal)
+        DrawSimulationName(painter);
+}
+
+// In the bottom left corner, on a plate of its own so that it reads on any pixels, away from the
+// sampled cells in the middle.
+void TMagnifier::DrawSimulationName(QPainter& painter)
+{
+    const QString text = ColorVisionName(FSimulation);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setFont(font());
+    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-3, -1, 3, 1);
+    const QRect plate(2, height() - box.height() - 2, box.width(), box.height());
+    painter.fillRect(plate, QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(plate, Qt::AlignCenter, text);
+}
+
+QString ColorVisionName(TColorVision Vision)
+{
+    switch (Vision) {
+    case TColorVision::Protanopia: return QStringLiteral("Protanopia");
+    case TColorVision::Deuteranopia: return QStringLiteral("Deuteranopia");
+    case TColorVision::Tritanopia: return QStringLiteral("Tritanopia");
+    case TColorVision::Achromatopsia: return QStringLiteral("Achromatopsia");
+    case TColorVision::Normal: break;
+    }
+    return {};
 }
 
 void TMagnifier::showEvent(QShowEvent* e)
