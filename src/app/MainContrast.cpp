@@ -80,7 +80,7 @@ void TfrmMain::CreateContrastPanel()
         return s;
     };
     auto makeButton = [&](const QString& caption, const QString& hint, int left, int top, int width) {
-        auto* b = place(new TSpeedButton(grpContrast), left, top, width, 17);
+        auto* b = place(new TSpeedButton(grpContrast), left, top, width, 15);
         b->SetCaption(caption);
         b->setToolTip(hint);
         b->setFont(MakeFont(kArial, -9));
@@ -119,7 +119,7 @@ void TfrmMain::CreateContrastPanel()
 
     cmdContrastCopy =
         makeButton(QStringLiteral("Cop&y"), QStringLiteral("Copy the contrast as one line of text (Alt+Y)"),
-                   222, 75, 44);
+                   222, 77, 44);
     cmdContrastCopy->OnClick = [this](QObject*) { cmdContrastCopyClick(); };
 
     // The magnifier's colour vision: its own menu, from the mouse or (focused) from the keyboard.
@@ -131,8 +131,8 @@ void TfrmMain::CreateContrastPanel()
 
 TfrmMain::TContrastShown TfrmMain::ContrastPair() const
 {
-    const TColor readout = pntMagnify->CurColor() & 0xFFFFFFu;
-    return FContrastSwapped ? TContrastShown{FContrastBack, readout} : TContrastShown{readout, FContrastBack};
+    return FContrastSwapped ? TContrastShown{FContrastBack, FContrastReadout}
+                            : TContrastShown{FContrastReadout, FContrastBack};
 }
 
 void TfrmMain::UpdateContrast()

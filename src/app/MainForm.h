@@ -518,6 +518,8 @@ private:
     };
     TContrastShown FContrastShown;
     TColor FContrastBack = clWhite;
+    // The colour the readout shows: the text, or with Swapped the background.
+    TColor FContrastReadout = clWhite;
     bool FContrastSwapped = false;
     // The text and background colours the panel is about.
     TContrastShown ContrastPair() const;

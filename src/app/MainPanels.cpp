@@ -90,7 +90,10 @@ void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
         if (AdjustWindow)
             SetHeight(Height() - lost);
     }
-    UpdateSizeLimits();
+    // At start the saved panels are collapsed one by one with the window at its saved height: the least
+    // height follows once they all are (FormCreate), not the half-collapsed stack between.
+    if (AdjustWindow)
+        UpdateSizeLimits();
     // The contrast panel shows nothing while collapsed.
     if (box == grpContrast)
         UpdateContrast();
