@@ -729,13 +729,14 @@ TEST_F(ProgramTest, ABadSettingsFileStillOpensAVisibleWindow)
         Tool(QStringLiteral("xwininfo"), {"-id", Window}).contains(QStringLiteral("Map State: IsViewable")));
     const QString geometry = Xdo({"getwindowgeometry", Window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 0,150"))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x421"))) << geometry.toStdString();
+    // The least height: every caption and the status bar (the Contrast panel collapsed, as at a first start).
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x432"))) << geometry.toStdString();
 
     CloseLikeAWindowManager(Program, Window);
     ASSERT_EQ(Program.state(), QProcess::NotRunning);
     // Saved as corrected.
     const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
-    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=449\r\nY=150\r\nWidth=284\r\n"))
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=460\r\nY=150\r\nWidth=284\r\n"))
         << ini.toStdString();
 }
 
