@@ -116,6 +116,7 @@ void TMagnifier::SetSmooth(bool Value)
 void TMagnifier::SetSimulation(TColorVision Value)
 {
     FSimulation = Value;
+    FSimulationPlate = QImage();
     pickColor(true);
 }
 
@@ -310,17 +311,21 @@ void TMagnifier::paintEvent(QPaintEvent*)
 }
 
 // In the bottom left corner, on a plate of its own so that it reads on any pixels, away from the
-// sampled cells in the middle.
+// sampled cells in the middle. Lettered once per simulation: the view repaints at every move.
 void TMagnifier::DrawSimulationName(QPainter& painter)
 {
-    const QString text = ColorVisionName(FSimulation);
+    if (FSimulationPlate.isNull()) {
+        const QString text = ColorVisionName(FSimulation);
+        const QRect box = QFontMetrics(font()).boundingRect(text).adjusted(-3, -1, 3, 1);
+        FSimulationPlate = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        FSimulationPlate.fill(QColor(0, 0, 0, 160));
+        QPainter p(&FSimulationPlate);
+        p.setFont(font());
+        p.setPen(Qt::white);
+        p.drawText(FSimulationPlate.rect(), Qt::AlignCenter, text);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setFont(font());
-    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-3, -1, 3, 1);
-    const QRect plate(2, height() - box.height() - 2, box.width(), box.height());
-    painter.fillRect(plate, QColor(0, 0, 0, 160));
-    painter.setPen(Qt::white);
-    painter.drawText(plate, Qt::AlignCenter, text);
+    painter.drawImage(2, height() - FSimulationPlate.height() - 2, FSimulationPlate);
 }
 
 QString ColorVisionName(TColorVision Vision)

@@ -158,6 +158,8 @@ private:
     TColorVision FSimulation = TColorVision::Normal;
     // The view's block as simulated, when a simulation is on.
     mutable QImage FSimulated;
+    // The simulation's name as drawn over the view.
+    QImage FSimulationPlate;
 };
 
 // What the view says while a simulation is on; empty for normal vision.

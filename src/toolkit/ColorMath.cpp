@@ -178,6 +178,43 @@ const std::array<double, 255>& EncodeThresholds()
     return table;
 }
 
+// The thresholds with a direct index in front: bucket b of kBuckets equal slices of 0..1 gives how many
+// thresholds lie below the slice, so that a value needs a step or two past that count rather than a
+// search. A slice spans less than one code even where the curve is steepest (12.92 x 255 codes per unit).
+constexpr int kBuckets = 4096;
+
+struct TEncoder {
+    const std::array<double, 255>& Thresholds = EncodeThresholds();
+    std::array<std::uint8_t, kBuckets> Start{};
+
+    TEncoder()
+    {
+        for (int b = 0; b < kBuckets; ++b)
+            Start[std::size_t(b)] =
+                std::uint8_t(std::upper_bound(Thresholds.begin(), Thresholds.end(), double(b) / kBuckets) -
+                             Thresholds.begin());
+    }
+
+    // As EncodeChannel: the number of thresholds at or below v.
+    std::uint32_t operator()(double v) const
+    {
+        if (!(v > 0))
+            return 0;
+        if (v >= 1)
+            return 255;
+        std::uint32_t code = Start[std::size_t(v * kBuckets)];
+        while (code < 255 && v >= Thresholds[code])
+            ++code;
+        return code;
+    }
+};
+
+const TEncoder& Encoder()
+{
+    static const TEncoder encoder;
+    return encoder;
+}
+
 } // namespace
 
 TColor SimulateColorVision(TColor color, TColorVision vision)
@@ -194,10 +231,7 @@ void SimulateColorVision(std::uint32_t* pixels, int width, int height, std::ptrd
     if (vision == TColorVision::Normal)
         return;
     const auto& decode = DecodeTable();
-    const auto& thresholds = EncodeThresholds();
-    auto encode = [&](double v) {
-        return std::uint32_t(std::upper_bound(thresholds.begin(), thresholds.end(), v) - thresholds.begin());
-    };
+    const TEncoder& encode = Encoder();
     // Screens hold runs of one colour: a pixel like the one before costs a comparison.
     std::uint32_t lastIn = 0, lastOut = 0;
     bool any = false;
