@@ -209,8 +209,8 @@ bool TMagnifier::CaptureRect(const QRect& R, bool OnlyIfChanged)
     }
     FViewStale = false;
     // Enlarged when shown: samples taken faster than the screen shows them cost no enlargement.
-    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()),
-                            QSize(W + FMagnifyBy, H + FMagnifyBy), FMagnifyBy, FSmoothView};
+    FEnlarge = TEnlargement{QRect(Q.topLeft() - block.topLeft(), Q.size()), QSize(W + FMagnifyBy, H + FMagnifyBy),
+                            FMagnifyBy, FSmoothView};
     return true;
 }
 

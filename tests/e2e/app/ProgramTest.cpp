@@ -88,7 +88,7 @@ protected:
     XvfbServer Server{1280, 800};
     QTemporaryDir Folder;
     QProcess Program;
-    QString Window;               // X id of the main window, in decimal
+    QString Window; // X id of the main window, in decimal
     QProcessEnvironment ExtraEnv; // given to the program on top of the test's own
     bool KeepErrors = false;      // the program's standard error is read by the test, not shown
     QString Errors;
