@@ -3,7 +3,9 @@
 //    xcb_get_image of the same block;
 //  - the smooth enlargement of a 1920 x 1080 view at x2, against pixman's separable cubic filter on the
 //    same block, and against copying the output buffer once;
-//  - pickColor with the cursor standing still, against one xcb_query_pointer.
+//  - pickColor with the cursor standing still, against one xcb_query_pointer;
+//  - a capture and paint of the default view with a colour-vision simulation on, against the same with
+//    it off; and the simulation of a 961 x 541 block of distinct colours, against its smooth enlargement.
 // Runs on an X display (scripts/bench starts a private Xvfb).
 #include "TimesReporter.h"
 #include "X11Bench.h"
@@ -13,6 +15,7 @@
 #include "unit/magnifier/PixmanReference.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +138,42 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ref: xcb_query_pointer",
                                  [&](benchmark::State& state) { twbench::QueryPointers(state, xcb); });
 
+    // A screen of other pixels than the desktop's black: a window of distinct colours under the view's
+    // block, so that the simulation cannot lean on runs of one colour.
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noise.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+    QWidget backdrop;
+    backdrop.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    QPalette pal;
+    pal.setBrush(QPalette::Window, QBrush(noise));
+    backdrop.setPalette(pal);
+    backdrop.setAutoFillBackground(true);
+    backdrop.setGeometry(block.adjusted(-8, -8, 8, 8));
+    backdrop.show();
+    QCoreApplication::processEvents();
+    for (const auto& [name, vision] :
+         {std::pair{"paint 270x164 x6, normal vision", TColorVision::Normal},
+          std::pair{"paint 270x164 x6, deuteranopia", TColorVision::Deuteranopia}}) {
+        benchmark::RegisterBenchmark(name, [&, vision = vision](benchmark::State& state) {
+            view.SetSimulation(vision);
+            for (auto _ : state) {
+                view.CaptureRect(R);
+                view.repaint();
+            }
+            view.SetSimulation(TColorVision::Normal);
+        });
+    }
+    Pixels simulated(961, 541);
+    benchmark::RegisterBenchmark("simulate 961x541 distinct colours", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            simulated.Bits = source.Bits;
+            SimulateColorVision(simulated.Bits.data(), 961, 541, 961, TColorVision::Deuteranopia);
+            benchmark::ClobberMemory();
+        }
+    })->Unit(benchmark::kMillisecond);
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -147,6 +186,10 @@ int main(int argc, char** argv)
                    "ref: copy of the 1922x1082 output", 0);
     reporter.Ratio("pickColor (cursor still) / xcb_query_pointer", "pickColor, cursor still",
                    "ref: xcb_query_pointer", 0);
+    reporter.Ratio("paint with deuteranopia / with normal vision", "paint 270x164 x6, deuteranopia",
+                   "paint 270x164 x6, normal vision", 0);
+    reporter.Ratio("simulate 961x541 / smooth 1920x1080 x2", "simulate 961x541 distinct colours",
+                   "smooth 1920x1080 x2", 0);
     benchmark::Shutdown();
     xcb_disconnect(xcb);
     return 0;

@@ -64,7 +64,7 @@ void TfrmMain::CreateExchangeMenus()
     for (QWidget* source : sources) {
         source->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(source, &QWidget::customContextMenuRequested, this,
-                [this, source](const QPoint& pos) { CopyAsMenu(source)->popup(source->mapToGlobal(pos)); });
+                [this, source](const QPoint& pos) { ChipMenu(source)->popup(source->mapToGlobal(pos)); });
     }
     cboPalettes->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cboPalettes, &QWidget::customContextMenuRequested, this,

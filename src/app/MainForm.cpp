@@ -129,6 +129,7 @@ void TfrmMain::CreateControls()
     grpChips = makeBox(QStringLiteral(" Chips "), 97, true);
     grpColor = makeBox(QStringLiteral(" Color "), 58, true);
     grpMixer = makeBox(QStringLiteral(" Mixer "), 195, true);
+    grpContrast = makeBox(QStringLiteral(" Contrast "), ContrastBoxHeight, true);
     grpMagnify = makeBox(QStringLiteral(" Magnify "), 201, false);
 
     CreatePalettesPanel();
@@ -136,6 +137,7 @@ void TfrmMain::CreateControls()
     CreateColorPanel();
     CreateMixerPanel();
     CreateMagnifyPanel();
+    CreateContrastPanel();
     WireMixers();
     WireEntryFields();
     CreateToggleImages();
@@ -438,16 +440,16 @@ void TfrmMain::FormCanResize(int& NewWidth, int&, bool&)
         NewWidth = MinFormWidth;
 }
 
-int TfrmMain::LeastHeight(const std::array<bool, 4>& closed) const
+int TfrmMain::LeastHeight(const std::array<bool, 5>& closed) const
 {
-    const std::array<const TGroupBox*, 4> boxes{grpPalettes, grpChips, grpColor, grpMixer};
+    const std::array<const TGroupBox*, 5> boxes{grpPalettes, grpChips, grpColor, grpMixer, grpContrast};
     int h = NonClientHeight + 2 * BorderWidth + CollapsedHeight + statusBar->height();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         h += closed[i] ? CollapsedHeight : boxes[i]->height();
     return h;
 }
 
-int TfrmMain::LeastHeight() const { return LeastHeight({false, false, false, false}); }
+int TfrmMain::LeastHeight() const { return LeastHeight({false, false, false, false, false}); }
 
 void TfrmMain::UpdateSizeLimits()
 {
@@ -466,7 +468,7 @@ void TfrmMain::AlignControls()
     const QScopedValueRollback aligning(FAligning, true);
     const int innerWidth = std::max(0, width() - 2 * BorderWidth);
     int y = BorderWidth;
-    for (TGroupBox* box : {grpPalettes, grpChips, grpColor, grpMixer}) {
+    for (TGroupBox* box : {grpPalettes, grpChips, grpColor, grpMixer, grpContrast}) {
         box->setGeometry(BorderWidth, y, innerWidth, box->height());
         y += box->height();
     }
@@ -490,7 +492,8 @@ void TfrmMain::resizeEvent(QResizeEvent*) { AlignControls(); }
 void TfrmMain::FormCreate()
 {
     // 1. Every panel starts expanded.
-    for (TImage* img : {imgTogglePalettes, imgToggleChips, imgToggleColor, imgToggleMixer, imgToggleMagnify})
+    for (TImage* img : {imgTogglePalettes, imgToggleChips, imgToggleColor, imgToggleMixer, imgToggleMagnify,
+                        imgToggleContrast})
         img->SetPicture(imgListToggle[1]);
     // 2. No chip is current until the first selection.
     CurrentChip = txtToken;
@@ -519,8 +522,8 @@ void TfrmMain::FormCreate()
     const TWindowBounds usable = (firstStart ? FirstStartBounds : UsableWindowBounds)(
         {Options->X, Options->Y, Options->Width, Options->Height}, FPlatform.LogicalScreenRects(),
         MinFormWidth,
-        LeastHeight(
-            {Options->Panel1Closed, Options->Panel2Closed, Options->Panel3Closed, Options->Panel4Closed}),
+        LeastHeight({Options->Panel1Closed, Options->Panel2Closed, Options->Panel3Closed,
+                     Options->Panel4Closed, Options->Panel6Closed}),
         NonClientHeight);
     Options->X = usable.X;
     Options->Y = usable.Y;
@@ -532,15 +535,20 @@ void TfrmMain::FormCreate()
     SetWidth(Options->Width);
     SetHeight(Options->Height);
     // 9. Panels saved collapsed start collapsed; the saved height already allows for them.
-    const std::array<std::pair<TImage*, bool>, 5> panels{{{imgTogglePalettes, Options->Panel1Closed},
+    const std::array<std::pair<TImage*, bool>, 6> panels{{{imgTogglePalettes, Options->Panel1Closed},
                                                           {imgToggleChips, Options->Panel2Closed},
                                                           {imgToggleColor, Options->Panel3Closed},
                                                           {imgToggleMixer, Options->Panel4Closed},
-                                                          {imgToggleMagnify, Options->Panel5Closed}}};
+                                                          {imgToggleMagnify, Options->Panel5Closed},
+                                                          {imgToggleContrast, Options->Panel6Closed}}};
     for (const auto& [image, closed] : panels)
         if (closed)
             TogglePanel(image, false);
     UpdateSizeLimits();
+    // The contrast background and the magnifier's colour vision as last left.
+    FContrastBack = Options->ContrastBackground;
+    FContrastSwapped = Options->ContrastSwapped;
+    SetSimulation(Options->Simulation);
     RegisterPickShortcut();
     OfferScreenShare();
     // 10. The palettes.
@@ -621,6 +629,10 @@ void TfrmMain::SaveSession()
     Options->Panel3Closed = grpColor->height() == CollapsedHeight;
     Options->Panel4Closed = grpMixer->height() == CollapsedHeight;
     Options->Panel5Closed = grpMagnify->height() == CollapsedHeight;
+    Options->Panel6Closed = grpContrast->height() == CollapsedHeight;
+    Options->ContrastBackground = FContrastBack;
+    Options->ContrastSwapped = FContrastSwapped;
+    Options->Simulation = pntMagnify->Simulation();
     QString why;
     if (!Options->Save(&why) && FUnattended)
         ReportUnattended(QStringLiteral("The settings could not be saved: %1").arg(why));

@@ -1,11 +1,12 @@
 #pragma once
-// The program's one window: five collapsible panels (palettes, chips, colour readout, mixers, magnifier)
-// above a status bar, driven by a 10 ms sampling timer. Its member functions are defined in files by
-// concern: MainForm.cpp (controls, start-up and close, minimise/restore, status link), MainPanels.cpp,
-// MainKeyboard.cpp, MainSampling.cpp, MainChips.cpp, MainReadout.cpp, MainEntry.cpp, MainPalettes.cpp
-// and MainMixers.cpp.
+// The program's one window: six collapsible panels (palettes, chips, colour readout, mixers, contrast,
+// magnifier) above a status bar, driven by a 10 ms sampling timer. Its member functions are defined in
+// files by concern: MainForm.cpp (controls, start-up and close, minimise/restore, status link),
+// MainPanels.cpp, MainKeyboard.cpp, MainSampling.cpp, MainChips.cpp, MainReadout.cpp, MainEntry.cpp,
+// MainPalettes.cpp, MainMixers.cpp and MainContrast.cpp.
 #include "app/SamplingState.h"
 #include "toolkit/Color.h"
+#include "toolkit/ColorMath.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Events.h"
 
@@ -55,6 +56,7 @@ class TPaletteImport;
 struct TClipboardText;
 class TPickMode;
 class TCastToken;
+class TContrastPreview;
 enum class TCopyFormat;
 enum class TPaletteFormat;
 
@@ -79,6 +81,7 @@ public:
     static constexpr int BorderWidth = 1;
     static constexpr int CollapsedHeight = 11;
     static constexpr int FallbackHeight = 86;
+    static constexpr int ContrastBoxHeight = 94;
     int Left() const;
     int Top() const;
     int Width() const { return width() + NonClientWidth; }
@@ -201,9 +204,10 @@ public:
     void SaveSessionUnattended();
     // Narrower than the design width is refused (the least height is kept by UpdateSizeLimits).
     void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
-    // The least window height that shows every panel's caption and the status bar, with the four upper
-    // panels collapsed where `closed` says so (their present heights otherwise).
-    int LeastHeight(const std::array<bool, 4>& closed) const;
+    // The least window height that shows every panel's caption and the status bar, with the five upper
+    // panels (Palettes, Chips, Color, Mixer, Contrast) collapsed where `closed` says so (their present
+    // heights otherwise).
+    int LeastHeight(const std::array<bool, 5>& closed) const;
     int LeastHeight() const;
     // Holds the window between LeastHeight() and what the screens can show, for the user's resizing too.
     void UpdateSizeLimits();
@@ -378,6 +382,39 @@ public:
     // Reads, merges and writes palettes.xml, which other programs may change too.
     std::unique_ptr<TPaletteFile> PaletteFile;
 
+    // ---- contrast of the current colour with a background, and colour vision (MainContrast.cpp) ----
+    TGroupBox* grpContrast = nullptr;
+    TImage* imgToggleContrast = nullptr;
+    TContrastPreview* panContrastPreview = nullptr;
+    TStaticText* txtContrastText = nullptr;
+    TStaticText* txtContrastBack = nullptr;
+    TSpeedButton* cmdContrastSwap = nullptr;
+    TSpeedButton* cmdContrastCopy = nullptr;
+    TLabel* lblContrastRatio = nullptr;
+    TLabel* lblContrastApca = nullptr;
+    // Normal text AA and AAA, large text AA and AAA, user-interface components.
+    std::array<TLabel*, 5> lblContrastPass{};
+    // The background, a copy of a chip's colour taken when chosen; with Swapped the readout's colour is
+    // the background and this one the text.
+    TColor ContrastBackground() const { return FContrastBack; }
+    bool ContrastSwapped() const { return FContrastSwapped; }
+    void SetContrastBackground(TColor Color);
+    // Ctrl+B: the current chip's colour.
+    void UseChipAsBackground();
+    void cmdContrastSwapClick();
+    // The result as one line of text, on the clipboard (ContrastLine says its form).
+    void cmdContrastCopyClick();
+    QString ContrastLine() const;
+    // Shows the contrast of the readout's colour while the panel is open; nothing while it is collapsed.
+    void UpdateContrast();
+    // The chips' right-click menu: Copy as, and Use as background.
+    QMenu* ChipMenu(QWidget* Source);
+    // The magnifier's menu of colour-vision simulations (a right click, the Menu key, Shift+F10).
+    QMenu* SimulationMenu();
+    // The menu at a point of the magnifier.
+    void PopupSimulationMenu(QPoint Local);
+    void SetSimulation(TColorVision Vision);
+
     // ---- colours and palettes to and from other programs (MainExchange.cpp) ----
     // File dialogs, replaceable so that tests can answer them; an empty name is a cancel.
     std::function<QString(const QString& caption, const QString& filter)> OpenFileDialog;
@@ -435,6 +472,7 @@ private:
     void BeginTypedEntry(TEdit* Field);
     void PreviewTypedEntry(TEdit* Field);
     void CreateMagnifyPanel();
+    void CreateContrastPanel();
     void CreateToggleImages();
     void CreateExchangeMenus();
     // Stacks the top-aligned group boxes, gives the Magnify box the rest and the status bar the bottom.
@@ -508,6 +546,20 @@ private:
     void FollowPickAndSource();
     TSamplingState FSampling;
     QTimer* FFrameTimer = nullptr;
+
+    // What the Contrast panel shows, so that a tick with the same colours does nothing.
+    struct TContrastShown {
+        TColor Text = clNone;
+        TColor Back = clNone;
+        friend bool operator==(const TContrastShown&, const TContrastShown&) = default;
+    };
+    TContrastShown FContrastShown;
+    TColor FContrastBack = clWhite;
+    // The colour the readout shows: the text, or with Swapped the background.
+    TColor FContrastReadout = clWhite;
+    bool FContrastSwapped = false;
+    // The text and background colours the panel is about.
+    TContrastShown ContrastPair() const;
 
     // The palette import under way, if any.
     QPointer<TPaletteImport> FImport;

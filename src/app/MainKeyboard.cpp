@@ -1,7 +1,9 @@
-// Window-level keys: F1..F16 select chips, Ctrl+G grabs, Ctrl+P picks from a still image, and arrows that the
-// focused control does not use nudge the pointer by one screen pixel.
+// Window-level keys: F1..F16 select chips, Ctrl+G grabs, Ctrl+P picks from a still image, Ctrl+B takes the
+// current chip as the contrast background, and arrows that the focused control does not use nudge the
+// pointer by one screen pixel.
 #include "app/MainForm.h"
 
+#include "magnifier/Magnifier.h"
 #include "persistence/TintwiseOptions.h"
 #include "platform/Platform.h"
 
@@ -15,6 +17,11 @@ void TfrmMain::FormKeyDown(std::uint16_t& Key, TShiftState Shift)
 {
     if (!IsOwnWindowActive())
         return;
+    // Shift+F10 on the focused magnifier is its menu (as the Menu key is), not chip 10.
+    if (Key == VK_F1 + 9 && (Shift & ssShift) && QApplication::focusWidget() == pntMagnify) {
+        PopupSimulationMenu(pntMagnify->rect().center());
+        return;
+    }
     if (Key >= VK_F1 && Key <= VK_F16)
         SelectChip(Key - 111);
     if ((Shift & ssCtrl) && Key == 'G') {
@@ -27,6 +34,8 @@ void TfrmMain::FormKeyDown(std::uint16_t& Key, TShiftState Shift)
         StartPick();
     if ((Shift & ssCtrl) && Key == 'L')
         ToggleScreenShare();
+    if ((Shift & ssCtrl) && Key == 'B')
+        UseChipAsBackground();
 }
 
 void TfrmMain::RegisterPickShortcut()

@@ -1,4 +1,4 @@
-// The five collapsible panels: the toggle buttons in their captions and the window's height following.
+// The six collapsible panels: the toggle buttons in their captions and the window's height following.
 #include "app/MainForm.h"
 
 #include "toolkit/GroupBox.h"
@@ -59,6 +59,7 @@ void TfrmMain::CreateToggleImages()
     imgToggleColor = makeToggle(grpColor);
     imgToggleMixer = makeToggle(grpMixer);
     imgToggleMagnify = makeToggle(grpMagnify);
+    imgToggleContrast = makeToggle(grpContrast);
 }
 
 void TfrmMain::imgTogglerClick(QObject* Sender)
@@ -93,7 +94,13 @@ void TfrmMain::TogglePanel(TImage* Image, bool AdjustWindow)
         if (AdjustWindow)
             SetHeight(Height() - lost);
     }
-    UpdateSizeLimits();
+    // At start the saved panels are collapsed one by one with the window at its saved height: the least
+    // height follows once they all are (FormCreate), not the half-collapsed stack between.
+    if (AdjustWindow)
+        UpdateSizeLimits();
+    // The contrast panel shows nothing while collapsed.
+    if (box == grpContrast)
+        UpdateContrast();
 }
 
 } // namespace tw

@@ -90,6 +90,9 @@ void TfrmMain::UpdateColorReadout(bool Force)
     lblYellow->SetCaption(IntToStr(Round(double(y) * 100.0)));
     lblMagenta->SetCaption(IntToStr(Round(double(m) * 100.0)));
     lblBlack->SetCaption(IntToStr(Round(double(k) * 100.0)));
+    // 13. The contrast with the chosen background, while its panel is open.
+    FContrastReadout = C & 0xFFFFFFu;
+    UpdateContrast();
 
     // Only a live readout repeats itself tick after tick; a grabbed chip's may differ from the next live one.
     FShown.Valid = CurrentChip->Tag() == 0;

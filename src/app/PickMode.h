@@ -50,6 +50,7 @@ public:
     QRect Desktop() const { return FDesktop; }
     QPoint Point() const;
     const std::vector<std::unique_ptr<TPickOverlay>>& Overlays() const { return FOverlays; }
+    TfrmMain& Form() const { return FForm; }
 
 private:
     void OnShot(const TDesktopShot& shot);

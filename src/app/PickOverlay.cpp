@@ -1,6 +1,8 @@
 #include "app/PickOverlay.h"
 
+#include "app/MainForm.h"
 #include "app/PickMode.h"
+#include "magnifier/Magnifier.h"
 #include "platform/DesktopImageMap.h"
 
 #include <QKeyEvent>
@@ -88,6 +90,9 @@ void TPickOverlay::paintEvent(QPaintEvent* e)
         QPainter b(&block);
         b.drawImage(inside.topLeft() - cells.topLeft(), FMode.Image(), inside);
     }
+    // As the magnifier shows it; the frames below stay true.
+    SimulateColorVision(reinterpret_cast<std::uint32_t*>(block.bits()), block.width(), block.height(),
+                        block.bytesPerLine() / 4, FMode.Form().pntMagnify->Simulation());
     QImage loupe(FLoupe.size(), QImage::Format_RGB32);
     {
         QPainter l(&loupe);

@@ -122,6 +122,13 @@ void TMagnifier::SetSmooth(bool Value)
     pickColor(true);
 }
 
+void TMagnifier::SetSimulation(TColorVision Value)
+{
+    FSimulation = Value;
+    FSimulationPlate = QImage();
+    pickColor(true);
+}
+
 void TMagnifier::SetColor(TColor Value)
 {
     if (Value == FColor)
@@ -232,9 +239,19 @@ void TMagnifier::EnsureView() const
     FBitmap.setDevicePixelRatio(e.Dpr);
     const QImage& work = FWork[FWorkIndex];
     const std::ptrdiff_t workStride = work.bytesPerLine() / 4;
-    const TPixelSource src{reinterpret_cast<const std::uint32_t*>(work.constBits()) +
-                               e.Source.top() * workStride + e.Source.left(),
-                           e.Source.width(), e.Source.height(), workStride};
+    TPixelSource src{reinterpret_cast<const std::uint32_t*>(work.constBits()) + e.Source.top() * workStride +
+                         e.Source.left(),
+                     e.Source.width(), e.Source.height(), workStride};
+    // Simulated on a copy: the capture itself stays true, for the sampled colour and for comparing the
+    // next capture with it.
+    if (FSimulation != TColorVision::Normal) {
+        FSimulated = work.copy(e.Source);
+        const std::ptrdiff_t stride = FSimulated.bytesPerLine() / 4;
+        SimulateColorVision(reinterpret_cast<std::uint32_t*>(FSimulated.bits()), FSimulated.width(),
+                            FSimulated.height(), stride, FSimulation);
+        src = {reinterpret_cast<const std::uint32_t*>(FSimulated.constBits()), FSimulated.width(),
+               FSimulated.height(), stride};
+    }
     // Always an exact M-fold enlargement, so that every cell lies where the grid and the frame expect it,
     // also for odd sizes at odd magnifications.
     const TPixelTarget dst{reinterpret_cast<std::uint32_t*>(FBitmap.bits()), FBitmap.width(),
@@ -304,6 +321,38 @@ void TMagnifier::paintEvent(QPaintEvent*)
         QRegion(rect()) - QRegion(0, 0, int(std::floor(shown.width())), int(std::floor(shown.height())));
     for (const QRect& r : uncovered)
         painter.fillRect(r, ToQColor(FColor));
+    if (FSimulation != TColorVision::Normal)
+        DrawSimulationName(painter);
+}
+
+// In the bottom left corner, on a plate of its own so that it reads on any pixels, away from the
+// sampled cells in the middle. Lettered once per simulation: the view repaints at every move.
+void TMagnifier::DrawSimulationName(QPainter& painter)
+{
+    if (FSimulationPlate.isNull()) {
+        const QString text = ColorVisionName(FSimulation);
+        const QRect box = QFontMetrics(font()).boundingRect(text).adjusted(-3, -1, 3, 1);
+        FSimulationPlate = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        FSimulationPlate.fill(QColor(0, 0, 0, 160));
+        QPainter p(&FSimulationPlate);
+        p.setFont(font());
+        p.setPen(Qt::white);
+        p.drawText(FSimulationPlate.rect(), Qt::AlignCenter, text);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(2, height() - FSimulationPlate.height() - 2, FSimulationPlate);
+}
+
+QString ColorVisionName(TColorVision Vision)
+{
+    switch (Vision) {
+    case TColorVision::Protanopia: return QStringLiteral("Protanopia");
+    case TColorVision::Deuteranopia: return QStringLiteral("Deuteranopia");
+    case TColorVision::Tritanopia: return QStringLiteral("Tritanopia");
+    case TColorVision::Achromatopsia: return QStringLiteral("Achromatopsia");
+    case TColorVision::Normal: break;
+    }
+    return {};
 }
 
 void TMagnifier::showEvent(QShowEvent* e)

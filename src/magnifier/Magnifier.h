@@ -5,6 +5,7 @@
 #include "magnifier/Resamplers.h"
 #include "platform/Platform.h"
 #include "toolkit/Color.h"
+#include "toolkit/ColorMath.h"
 #include "toolkit/Events.h"
 
 #include <QImage>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+class QPainter;
 
 namespace tw {
 
@@ -39,6 +42,10 @@ public:
     void SetGridColor(TColor Value);
     bool Smooth() const { return FSmoothView; }
     void SetSmooth(bool Value);
+    // The view as seen with a colour-vision deficiency: the captured pixels are simulated before they
+    // are enlarged; the grid, the frame and every sampled colour stay true, and the view names it.
+    TColorVision Simulation() const { return FSimulation; }
+    void SetSimulation(TColorVision Value);
 
     // The sampled colour. Writing it stores it and nothing else: no capture, no repaint.
     std::uint32_t CurColor() const { return FCurColor; }
@@ -113,6 +120,7 @@ private:
     // The control's size in the device pixels of its screen.
     QSize DeviceSize() const;
     void DrawGridAndHiLite();
+    void DrawSimulationName(QPainter& painter);
     // Enlarges the last capture into the view when that is still to do.
     void EnsureView() const;
 
@@ -155,6 +163,14 @@ private:
     };
     mutable std::optional<TEnlargement> FEnlarge;
     mutable std::unique_ptr<TMitchellEnlarger> FSmoother;
+    TColorVision FSimulation = TColorVision::Normal;
+    // The view's block as simulated, when a simulation is on.
+    mutable QImage FSimulated;
+    // The simulation's name as drawn over the view.
+    QImage FSimulationPlate;
 };
+
+// What the view says while a simulation is on; empty for normal vision.
+QString ColorVisionName(TColorVision Vision);
 
 } // namespace tw

@@ -1,6 +1,8 @@
 #pragma once
 // The window's place and size and the panels' collapsed state, kept in Tintwise.ini.
 #include "persistence/MemIniFile.h"
+#include "toolkit/Color.h"
+#include "toolkit/ColorMath.h"
 
 #include <QString>
 #include <cstdint>
@@ -23,12 +25,21 @@ public:
     std::int32_t X = 200;
     std::int32_t Y = 150;
     std::int32_t Width = 284;
-    std::int32_t Height = 639; // the design height, so a first start shows every panel whole
+    // The design height with the Contrast panel collapsed, so a first start shows every panel whole.
+    std::int32_t Height = 650;
     bool Panel1Closed = false;
     bool Panel2Closed = false;
     bool Panel3Closed = false;
     bool Panel4Closed = false;
     bool Panel5Closed = false;
+    // [Panel6] Closed: the Contrast panel, collapsed until the user opens it.
+    bool Panel6Closed = true;
+    // [Contrast] Background (RRGGBB): the colour the readout's colour is checked against; Swapped: the
+    // readout's colour is the background and this one the text.
+    TColor ContrastBackground = clWhite;
+    bool ContrastSwapped = false;
+    // [Magnify] Simulation: the colour vision the magnifier shows ("normal", "protanopia", ...).
+    TColorVision Simulation = TColorVision::Normal;
     // The format of the last Copy as choice, in a section of its own ("[Copy]", "Format"); empty while
     // the user has made none, and then the file does not get the section.
     QString CopyFormat;
@@ -44,6 +55,16 @@ public:
 
 private:
     std::unique_ptr<TMemIniFile> IniFile;
+    // The settings added since the file's first layout, as read: a file that lacks them gets them only
+    // once they differ from their defaults, so a save that changes nothing leaves the file alone.
+    struct TLater {
+        bool Panel6Closed;
+        TColor ContrastBackground;
+        bool ContrastSwapped;
+        TColorVision Simulation;
+    };
+    TLater FRead{};
+    TLater Later() const { return {Panel6Closed, ContrastBackground, ContrastSwapped, Simulation}; }
 };
 
 } // namespace tw

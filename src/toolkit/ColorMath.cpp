@@ -1,6 +1,7 @@
 #include "toolkit/ColorMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -55,6 +56,200 @@ std::optional<TColor> ColorFromUnits(const TRgbF& c)
 }
 
 std::optional<TColor> ColorFromLinear(const TLinearRgb& c) { return ColorFromUnits(FromLinear(c)); }
+
+// ---- Contrast of two colours, and colour vision ----
+
+double LuminanceOf(const TLinearRgb& c) { return 0.2126 * c.R + 0.7152 * c.G + 0.0722 * c.B; }
+
+double RelativeLuminance(TColor color) { return LuminanceOf(LinearOf(color)); }
+
+double ContrastRatio(TColor a, TColor b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int ContrastHundredths(double ratio) { return static_cast<int>(std::floor(ratio * 100)); }
+
+TWcagVerdict WcagVerdict(double ratio)
+{
+    return {ratio >= 4.5, ratio >= 7, ratio >= 3, ratio >= 4.5, ratio >= 3};
+}
+
+namespace {
+
+// APCA's screen luminance: a plain 2.4 power per channel, with its own weights.
+double ApcaLuminance(TColor c)
+{
+    auto channel = [](std::uint8_t v) { return std::pow(v / 255.0, 2.4); };
+    return 0.2126729 * channel(RedByte(c)) + 0.7151522 * channel(GreenByte(c)) +
+           0.0721750 * channel(BlueByte(c));
+}
+
+// Near black the eye sees less contrast than luminance says: APCA lifts the darkest values smoothly.
+double ApcaSoftClamp(double y)
+{
+    constexpr double threshold = 0.022, exponent = 1.414;
+    return y > threshold ? y : y + std::pow(threshold - y, exponent);
+}
+
+} // namespace
+
+double ApcaContrast(TColor text, TColor background)
+{
+    const double txt = ApcaSoftClamp(ApcaLuminance(text)), bg = ApcaSoftClamp(ApcaLuminance(background));
+    if (std::abs(bg - txt) < 0.0005)
+        return 0;
+    constexpr double scale = 1.14, offset = 0.027, clip = 0.1;
+    if (bg > txt) {
+        const double sapc = (std::pow(bg, 0.56) - std::pow(txt, 0.57)) * scale;
+        return sapc < clip ? 0 : (sapc - offset) * 100;
+    }
+    const double sapc = (std::pow(bg, 0.65) - std::pow(txt, 0.62)) * scale;
+    return sapc > -clip ? 0 : (sapc + offset) * 100;
+}
+
+namespace {
+
+using TMatrix3 = std::array<std::array<double, 3>, 3>;
+
+// Machado, Oliveira and Fernandes (2009), supplementary table, severity 1.0; on linear RGB.
+constexpr TMatrix3 kProtanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr TMatrix3 kDeuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr TMatrix3 kTritanopia{
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
+
+TLinearRgb Apply(const TMatrix3& m, const TLinearRgb& c)
+{
+    return {m[0][0] * c.R + m[0][1] * c.G + m[0][2] * c.B, m[1][0] * c.R + m[1][1] * c.G + m[1][2] * c.B,
+            m[2][0] * c.R + m[2][1] * c.G + m[2][2] * c.B};
+}
+
+TLinearRgb SeenAs(const TLinearRgb& c, TColorVision vision)
+{
+    switch (vision) {
+    case TColorVision::Protanopia: return Apply(kProtanopia, c);
+    case TColorVision::Deuteranopia: return Apply(kDeuteranopia, c);
+    case TColorVision::Tritanopia: return Apply(kTritanopia, c);
+    case TColorVision::Achromatopsia: {
+        const double y = LuminanceOf(c);
+        return {y, y, y};
+    }
+    case TColorVision::Normal: break;
+    }
+    return c;
+}
+
+// A simulated colour can leave the gamut; it is shown as the nearest the screen can show.
+std::uint8_t EncodeChannel(double linear)
+{
+    return *ChannelFromUnit(SrgbFromLinear(std::clamp(linear, 0.0, 1.0)));
+}
+
+const std::array<double, 256>& DecodeTable()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[std::size_t(i)] = SrgbToLinear(i / 255.0);
+        return t;
+    }();
+    return table;
+}
+
+// Entry k - 1 is the least linear value that EncodeChannel takes to k or more, found to the last bit so
+// that a search in the table agrees with EncodeChannel everywhere.
+const std::array<double, 255>& EncodeThresholds()
+{
+    static const std::array<double, 255> table = [] {
+        std::array<double, 255> t{};
+        for (int k = 1; k <= 255; ++k) {
+            double x = SrgbToLinear((k - 0.5) / 255);
+            while (EncodeChannel(x) < k)
+                x = std::nextafter(x, 2.0);
+            while (EncodeChannel(std::nextafter(x, -1.0)) >= k)
+                x = std::nextafter(x, -1.0);
+            t[std::size_t(k - 1)] = x;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The thresholds with a direct index in front: bucket b of kBuckets equal slices of 0..1 gives how many
+// thresholds lie below the slice, so that a value needs a step or two past that count rather than a
+// search. A slice spans less than one code even where the curve is steepest (12.92 x 255 codes per unit).
+constexpr int kBuckets = 4096;
+
+struct TEncoder {
+    const std::array<double, 255>& Thresholds = EncodeThresholds();
+    std::array<std::uint8_t, kBuckets> Start{};
+
+    TEncoder()
+    {
+        for (int b = 0; b < kBuckets; ++b)
+            Start[std::size_t(b)] =
+                std::uint8_t(std::upper_bound(Thresholds.begin(), Thresholds.end(), double(b) / kBuckets) -
+                             Thresholds.begin());
+    }
+
+    // As EncodeChannel: the number of thresholds at or below v.
+    std::uint32_t operator()(double v) const
+    {
+        if (!(v > 0))
+            return 0;
+        if (v >= 1)
+            return 255;
+        std::uint32_t code = Start[std::size_t(v * kBuckets)];
+        while (code < 255 && v >= Thresholds[code])
+            ++code;
+        return code;
+    }
+};
+
+const TEncoder& Encoder()
+{
+    static const TEncoder encoder;
+    return encoder;
+}
+
+} // namespace
+
+TColor SimulateColorVision(TColor color, TColorVision vision)
+{
+    if (vision == TColorVision::Normal)
+        return color;
+    const TLinearRgb seen = SeenAs(LinearOf(color), vision);
+    return RGB(EncodeChannel(seen.R), EncodeChannel(seen.G), EncodeChannel(seen.B));
+}
+
+void SimulateColorVision(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                         TColorVision vision)
+{
+    if (vision == TColorVision::Normal)
+        return;
+    const auto& decode = DecodeTable();
+    const TEncoder& encode = Encoder();
+    // Screens hold runs of one colour: a pixel like the one before costs a comparison.
+    std::uint32_t lastIn = 0, lastOut = 0;
+    bool any = false;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = pixels + y * stride;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t px = row[x];
+            if (!any || (px & 0xFFFFFFu) != (lastIn & 0xFFFFFFu)) {
+                const TLinearRgb seen =
+                    SeenAs({decode[(px >> 16) & 0xFF], decode[(px >> 8) & 0xFF], decode[px & 0xFF]}, vision);
+                lastIn = px;
+                lastOut = encode(seen.R) << 16 | encode(seen.G) << 8 | encode(seen.B);
+                any = true;
+            }
+            row[x] = (px & 0xFF000000u) | lastOut;
+        }
+    }
+}
 
 TOklab OklabFromLinear(const TLinearRgb& c)
 {

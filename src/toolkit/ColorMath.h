@@ -3,6 +3,7 @@
 // the conversions between sRGB, linear light, OKLab/OKLCh and CIE Lab.
 #include "toolkit/Color.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +35,40 @@ TLinearRgb LinearOf(TColor color);
 // Each channel as ChannelFromUnit has it; none when any of them is not finite.
 std::optional<TColor> ColorFromUnits(const TRgbF& c);
 std::optional<TColor> ColorFromLinear(const TLinearRgb& c);
+
+// ---- Contrast of two colours, and colour vision ----
+
+// WCAG 2.x relative luminance, from 0 (black) to 1 (white): linear light weighted by the eye's
+// sensitivity (ITU-R BT.709 weights).
+double RelativeLuminance(TColor color);
+double LuminanceOf(const TLinearRgb& c);
+// WCAG 2.x contrast ratio of two colours, in either order: from 1 to 21.
+double ContrastRatio(TColor a, TColor b);
+// The ratio in hundredths, truncated as WCAG figures are shown, so a figure never claims more than the
+// ratio has: 4.499 is 449, not 450.
+int ContrastHundredths(double ratio);
+// WCAG 2.x thresholds, each decided on the unrounded ratio. Large text is 18 pt, or 14 pt bold.
+struct TWcagVerdict {
+    bool AA = false;       // 4.5:1
+    bool AAA = false;      // 7:1
+    bool AALarge = false;  // 3:1
+    bool AAALarge = false; // 4.5:1
+    bool UI = false;       // 3:1, user-interface components and graphics
+    friend bool operator==(const TWcagVerdict&, const TWcagVerdict&) = default;
+};
+TWcagVerdict WcagVerdict(double ratio);
+// APCA lightness contrast Lc of text on a background (APCA 0.0.98G-4g constants): positive for dark text
+// on a light background, negative for light text on a dark one, 0 where the pair is too close to read.
+double ApcaContrast(TColor text, TColor background);
+
+// How the colours on screen look with a colour-vision deficiency: the three dichromacies by the
+// Machado-Oliveira-Fernandes (2009) model at full severity, achromatopsia as luminance alone.
+enum class TColorVision { Normal, Protanopia, Deuteranopia, Tritanopia, Achromatopsia };
+TColor SimulateColorVision(TColor color, TColorVision vision);
+// The same, in place on rows of 32-bit pixels laid out 0xAARRGGBB (QImage's RGB32 and ARGB32); alpha
+// stays. Every pixel comes out exactly as the colour form gives it, at a fraction of its cost.
+void SimulateColorVision(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                         TColorVision vision);
 
 // OKLab as published, with its polar form: L 0..1, C, H in degrees 0 <= H < 360.
 struct TOklab {

@@ -13,9 +13,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/file.h>
@@ -727,13 +729,14 @@ TEST_F(ProgramTest, ABadSettingsFileStillOpensAVisibleWindow)
         Tool(QStringLiteral("xwininfo"), {"-id", Window}).contains(QStringLiteral("Map State: IsViewable")));
     const QString geometry = Xdo({"getwindowgeometry", Window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Position: 0,150"))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x421"))) << geometry.toStdString();
+    // The least height: every caption and the status bar (the Contrast panel collapsed, as at a first start).
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 276x432"))) << geometry.toStdString();
 
     CloseLikeAWindowManager(Program, Window);
     ASSERT_EQ(Program.state(), QProcess::NotRunning);
     // Saved as corrected.
     const QByteArray ini = Read(QStringLiteral("Tintwise.ini"));
-    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=449\r\nY=150\r\nWidth=284\r\n"))
+    EXPECT_TRUE(ini.startsWith("[Options]\r\nX=0\r\nHeight=460\r\nY=150\r\nWidth=284\r\n"))
         << ini.toStdString();
 }
 
@@ -919,6 +922,75 @@ TEST_F(ProgramTest, AtRestADeviceMotionWakesTheLoopAndAWarpIsFoundByTheSlowPoll)
     EXPECT_EQ(WaitForCaption(QStringLiteral("Tintwise - 1E90FF")), QStringLiteral("Tintwise - 1E90FF"));
     EXPECT_EQ(WaitForErrors(poll, 1), 1);
     EXPECT_EQ(Errors.count(motion), 1);
+}
+
+// The Contrast panel opened, a chip's colour taken as the background with Ctrl+B, and the pointer over
+// two known colours: the line the panel copies holds the ratio as WCAG defines it (worked out here) and
+// the Lc that APCA's reference package gives (its table, computed outside the program).
+TEST_F(ProgramTest, TheContrastPanelShowsRatioAndLcOfThePointersColourOnAChipsColour)
+{
+    Write(QStringLiteral("palettes.xml"),
+          "<Palettes><Palette name=\"Paper\"><Color COLOR=\"#FFFFE0\"></Color></Palette></Palettes>");
+    Write(QStringLiteral("Tintwise.ini"),
+          "[Options]\r\nX=0\r\nY=0\r\nHeight=650\r\n[Panel6]\r\nClosed=0\r\n");
+    XClient x(Server.Display());
+    x.TwoBlocks();
+    Start();
+    // Chip 1 holds the palette's colour: it becomes the background; chip 2 follows the pointer.
+    Xdo({"key", "F1"});
+    ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - FFFFE0")), QStringLiteral("Tintwise - FFFFE0"));
+    Xdo({"key", "ctrl+b"});
+    Xdo({"key", "F2"});
+
+    auto linear = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](QRgb c) {
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    std::map<QString, double> apca;
+    QFile table(QStringLiteral(TINTWISE_APCA_TABLE));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 3)
+            apca[QString::fromLatin1(f[0] + " on " + f[1])] = f[2].toDouble();
+    }
+    const QRgb paper = 0xFFFFE0;
+    for (const auto& [px, rgb] : {std::pair{"650", QRgb(0x1E90FF)}, std::pair{"750", QRgb(0xFF8000)}}) {
+        const QString hex = QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+        SCOPED_TRACE(hex.toStdString());
+        Xdo({"mousemove", "--sync", px, "350"});
+        ASSERT_EQ(WaitForCaption(QStringLiteral("Tintwise - ") + hex), QStringLiteral("Tintwise - ") + hex);
+        const double ratio = (luminance(paper) + 0.05) / (luminance(rgb) + 0.05);
+        const int hundredths = int(std::floor(ratio * 100));
+        const QString ratioText =
+            QStringLiteral("%1.%2:1").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(apca.count(hex + QStringLiteral(" on FFFFE0")));
+        const QString lc = QString::number(apca.at(hex + QStringLiteral(" on FFFFE0")), 'f', 1);
+        Xdo({"key", "alt+y"});
+        const QString start = QStringLiteral("#") + hex + QStringLiteral(" on #FFFFE0");
+        QString line;
+        QElapsedTimer t;
+        t.start();
+        do {
+            line = Tool(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+            if (!line.startsWith(start))
+                QThread::msleep(50);
+        } while (!line.startsWith(start) && t.elapsed() < 5000);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^#(\\w{6}) on #FFFFE0: (\\S+), .*; APCA Lc (\\S+)$"))
+                .match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        EXPECT_EQ(m.captured(1), hex);
+        EXPECT_EQ(m.captured(2), ratioText) << ratio;
+        EXPECT_EQ(m.captured(3), lc);
+    }
+    // The sample text stands on the background: the panel's preview, under the four upper panels.
+    const QRect frame = Frame();
+    const QRect preview(frame.x() + 1 + 8, frame.y() + 1 + 41 + 97 + 58 + 195 + 14, 118, 72);
+    EXPECT_TRUE(SolidPatchOf(x.Screenshot(), preview, paper).has_value());
 }
 
 } // namespace twtest

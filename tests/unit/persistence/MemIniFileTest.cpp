@@ -11,6 +11,10 @@
 
 using tw::TMemIniFile;
 using tw::TTintwiseOptions;
+using tw::TColor;
+using tw::TColorVision;
+using tw::RGB;
+using tw::clWhite;
 using twtest::ReadFile;
 using twtest::WriteFile;
 
@@ -164,13 +168,14 @@ TEST_F(IniTest, OptionsDefaultsWithoutAFileAndAFreshFileInTableOrder)
     EXPECT_EQ(options.X, 200);
     EXPECT_EQ(options.Y, 150);
     EXPECT_EQ(options.Width, 284);
-    EXPECT_EQ(options.Height, 639);
+    EXPECT_EQ(options.Height, 650);
     EXPECT_FALSE(options.Panel1Closed || options.Panel2Closed || options.Panel3Closed ||
                  options.Panel4Closed || options.Panel5Closed);
+    EXPECT_TRUE(options.Panel6Closed);
     options.Panel2Closed = true;
     options.Panel5Closed = true;
     options.Save();
-    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=639\r\n\r\n"
+    EXPECT_EQ(ReadFile(Path()), "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=650\r\n\r\n"
                                 "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=1\r\n\r\n"
                                 "[Panel3]\r\nClosed=0\r\n\r\n[Panel4]\r\nClosed=0\r\n\r\n"
                                 "[Panel5]\r\nClosed=1\r\n\r\n");
@@ -197,6 +202,64 @@ TEST_F(IniTest, OptionsReadBadValuesAsDefaultsAndKeepUnknownSections)
                                 "[Mine]\r\nKeep=\x81\x00\xFE\r\n\r\n"
                                 "[Panel1]\r\nClosed=0\r\n\r\n[Panel2]\r\nClosed=0\r\n\r\n"
                                 "[Panel4]\r\nClosed=0\r\n\r\n[Panel5]\r\nClosed=0\r\n\r\n"_qba);
+}
+
+// The contrast panel, its background and the magnifier's colour vision: read with defaults for what is
+// missing or unreadable, and written only once they differ from what the file said.
+TEST_F(IniTest, ContrastAndColourVisionSettings)
+{
+    struct Case {
+        QByteArray text;
+        bool closed;
+        TColor background;
+        bool swapped;
+        TColorVision vision;
+    };
+    const Case cases[] = {
+        {"", true, clWhite, false, TColorVision::Normal},
+        {"[Panel6]\r\nClosed=0\r\n[Contrast]\r\nBackground=1E90FF\r\nSwapped=1\r\n"
+         "[Magnify]\r\nSimulation=Deuteranopia\r\n",
+         false, RGB(0x1E, 0x90, 0xFF), true, TColorVision::Deuteranopia},
+        {"[Contrast]\r\nBackground=#00ff80\r\n[Magnify]\r\nSimulation=achromatopsia\r\n", true,
+         RGB(0, 0xFF, 0x80), false, TColorVision::Achromatopsia},
+        {"[Contrast]\r\nBackground=12345\r\n[Magnify]\r\nSimulation=mantis shrimp\r\n", true, clWhite, false,
+         TColorVision::Normal},
+        {"[Contrast]\r\nBackground=GGGGGG\r\nSwapped=x\r\n", true, clWhite, false, TColorVision::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QFile::remove(Path());
+        if (!c.text.isEmpty())
+            WriteFile(Path(), c.text);
+        TTintwiseOptions options(Path());
+        EXPECT_EQ(options.Panel6Closed, c.closed);
+        EXPECT_EQ(options.ContrastBackground, c.background);
+        EXPECT_EQ(options.ContrastSwapped, c.swapped);
+        EXPECT_EQ(options.Simulation, c.vision);
+    }
+
+    QFile::remove(Path());
+    TTintwiseOptions fresh(Path());
+    fresh.Save();
+    // As the defaults stand, none of them is written.
+    for (const char* absent : {"Panel6", "Contrast", "Magnify"})
+        EXPECT_FALSE(ReadFile(Path()).contains(absent)) << absent;
+    fresh.Panel6Closed = false;
+    fresh.ContrastBackground = RGB(0x12, 0xAB, 0x0C);
+    fresh.Simulation = TColorVision::Tritanopia;
+    fresh.Save();
+    const QByteArray saved = ReadFile(Path());
+    EXPECT_TRUE(saved.endsWith("[Panel6]\r\nClosed=0\r\n\r\n[Contrast]\r\nBackground=12AB0C\r\n\r\n"
+                               "[Magnify]\r\nSimulation=tritanopia\r\n\r\n"))
+        << saved.toStdString();
+    const TTintwiseOptions again(Path());
+    EXPECT_FALSE(again.Panel6Closed);
+    EXPECT_EQ(again.ContrastBackground, RGB(0x12, 0xAB, 0x0C));
+    EXPECT_EQ(again.Simulation, TColorVision::Tritanopia);
+    // Back to a default after being written: written as the default.
+    fresh.Simulation = TColorVision::Normal;
+    fresh.Save();
+    EXPECT_TRUE(ReadFile(Path()).contains("Simulation=normal\r\n"));
 }
 
 TEST_F(IniTest, OptionsSaveSwallowsEveryFailure)

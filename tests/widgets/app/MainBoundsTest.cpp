@@ -13,7 +13,8 @@ namespace {
 
 // Side by side; the right-hand screen is taller and reaches higher.
 const std::vector<QRect> kTwoScreens{QRect(0, 0, 1280, 800), QRect(1280, -200, 1920, 1200)};
-constexpr int kLeast = 639 - 201 + 11; // every panel expanded, the Magnify box down to its caption
+// Every panel as on a first start (all expanded but Contrast), the Magnify box down to its caption.
+constexpr int kLeast = 650 - 201 + 11;
 
 } // namespace
 
@@ -28,13 +29,13 @@ TEST_F(MainFormTest, SavedBoundsAreFittedToTheScreensAndSavedSo)
         {"X=2000\r\nY=-150\r\nWidth=300\r\nHeight=500",
          {2000, -150, 300, 500},
          "X=2000 Y=-150 Width=300 Height=500"},
-        {"X=-100000\r\nHeight=28", {0, 150, 284, kLeast}, "X=0 Y=150 Width=284 Height=449"},
-        {"Height=-5", {200, 150, 284, kLeast}, "X=200 Y=150 Width=284 Height=449"},
-        {"Width=2000000000", {200, 150, 3200, 639}, "X=200 Y=150 Width=3200 Height=639"},
+        {"X=-100000\r\nHeight=28", {0, 150, 284, kLeast}, "X=0 Y=150 Width=284 Height=460"},
+        {"Height=-5", {200, 150, 284, kLeast}, "X=200 Y=150 Width=284 Height=460"},
+        {"Width=2000000000", {200, 150, 3200, 650}, "X=200 Y=150 Width=3200 Height=650"},
         {"X=0\r\nY=0\r\nWidth=2147483647\r\nHeight=2147483647",
          {0, 0, 3200, 1200},
          "X=0 Y=0 Width=3200 Height=1200"},
-        {"X=100\r\nY=900", {100, 161, 284, 639}, "X=100 Y=161 Width=284 Height=639"},
+        {"X=100\r\nY=900", {100, 150, 284, 650}, "X=100 Y=150 Width=284 Height=650"},
     };
     Platform.Screens = kTwoScreens;
     for (const Case& c : cases) {

@@ -134,6 +134,8 @@ void ExpectCaptionsApart(TfrmMain& f)
 TEST_F(MainFormTest, EveryCaptionIsWholeAtItsDesignBounds)
 {
     TfrmMain& f = Create();
+    // The Contrast panel starts collapsed; open, its captions are checked with the others.
+    f.TogglePanel(f.imgToggleContrast, true);
     {
         SCOPED_TRACE("as designed");
         ExpectEveryCaptionWhole(f, 30);
@@ -152,6 +154,12 @@ TEST_F(MainFormTest, EveryCaptionIsWholeAtItsDesignBounds)
         // The widest CMYK figures, as their design text has them.
         for (TLabel* figure : {f.lblCyan, f.lblMagenta, f.lblYellow, f.lblBlack})
             figure->SetCaption(QStringLiteral("100"));
+        // The widest contrast figures.
+        f.lblContrastRatio->SetCaption(QStringLiteral("21.00:1"));
+        f.lblContrastApca->SetCaption(QStringLiteral("Lc -107.9"));
+        for (TLabel* pass : f.lblContrastPass)
+            pass->SetCaption(QStringLiteral("AAA fail"));
+        f.lblContrastPass[4]->SetCaption(QStringLiteral("3:1 fail"));
         ASSERT_EQ(f.lblZoom->Caption(), QStringLiteral("x36"));
         ASSERT_EQ(f.lblPoint->Caption(), QStringLiteral("Point 5"));
         ExpectEveryCaptionWhole(f, 30);
@@ -159,10 +167,10 @@ TEST_F(MainFormTest, EveryCaptionIsWholeAtItsDesignBounds)
     }
     {
         SCOPED_TRACE("every panel collapsed");
-        for (TImage* img :
-             {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer, f.imgToggleMagnify})
+        for (TImage* img : {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer,
+                            f.imgToggleContrast, f.imgToggleMagnify})
             f.imgTogglerClick(img);
-        ExpectEveryCaptionWhole(f, 5, true);
+        ExpectEveryCaptionWhole(f, 6, true);
     }
 }
 

@@ -84,7 +84,7 @@ protected:
         if (!palettes.isNull())
             WriteFile(QStringLiteral("palettes.xml"), palettes);
         if (!QFile::exists(Dir.filePath(QStringLiteral("Tintwise.ini"))))
-            WriteFile(QStringLiteral("Tintwise.ini"), "[Options]\r\nHeight=639\r\n");
+            WriteFile(QStringLiteral("Tintwise.ini"), "[Options]\r\nHeight=650\r\n");
         Form = std::make_unique<tw::TfrmMain>(Platform, Dir.path());
         // Every read of the clock comes a frame after the last, so that each tick and each move of a pick
         // shows at once. Tests of the loop's pace set a clock of their own.

@@ -276,14 +276,16 @@ TEST_F(PalettesTest, AFirstStartWithoutSettingsUsesTheDefaults)
     EXPECT_EQ(Form->Left(), 200);
     EXPECT_EQ(Form->Top(), 150);
     EXPECT_EQ(Form->Width(), 284);
-    EXPECT_EQ(Form->Height(), 639);
+    EXPECT_EQ(Form->Height(), 650);
     for (TImage* img : {Form->imgTogglePalettes, Form->imgToggleChips, Form->imgToggleColor,
                         Form->imgToggleMixer, Form->imgToggleMagnify})
         EXPECT_EQ(img->Tag(), 0);
+    // The Contrast panel starts collapsed.
+    EXPECT_EQ(Form->imgToggleContrast->Tag(), 1);
     Form->close();
     const QByteArray ini = ReadFile(QStringLiteral("Tintwise.ini"));
     EXPECT_TRUE(ini.startsWith(
-        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=639\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
+        "[Options]\r\nX=200\r\nY=150\r\nWidth=284\r\nHeight=650\r\n\r\n[Panel1]\r\nClosed=0\r\n"));
 }
 
 TEST_F(PalettesTest, AReadOnlyPaletteFileStaysAsItWasAndTheWindowStillCloses)

@@ -23,29 +23,30 @@ using namespace tw;
 
 namespace twtest {
 
-TEST_F(MainFormTest, DesignLayoutStacksTheFiveBoxesAndGivesTheMagnifierTheRest)
+TEST_F(MainFormTest, DesignLayoutStacksTheSixBoxesAndGivesTheMagnifierTheRest)
 {
     TfrmMain& f = Create();
     EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(f.Width(), 284);
-    EXPECT_EQ(f.Height(), 639);
+    EXPECT_EQ(f.Height(), 650);
     struct Box {
         TGroupBox* box;
         const char* caption;
         int top, height;
     };
-    for (const Box& b : {Box{f.grpPalettes, " Palettes ", 1, 41}, Box{f.grpChips, " Chips ", 42, 97},
-                         Box{f.grpColor, " Color ", 139, 58}, Box{f.grpMixer, " Mixer ", 197, 195},
-                         Box{f.grpMagnify, " Magnify ", 392, 201}}) {
+    for (const Box& b :
+         {Box{f.grpPalettes, " Palettes ", 1, 41}, Box{f.grpChips, " Chips ", 42, 97},
+          Box{f.grpColor, " Color ", 139, 58}, Box{f.grpMixer, " Mixer ", 197, 195},
+          Box{f.grpContrast, " Contrast ", 392, 11}, Box{f.grpMagnify, " Magnify ", 403, 201}}) {
         SCOPED_TRACE(b.caption);
         EXPECT_EQ(b.box->Caption(), QString::fromLatin1(b.caption));
         EXPECT_EQ(b.box->geometry(), QRect(1, b.top, 274, b.height));
     }
-    EXPECT_EQ(f.statusBar->geometry(), QRect(1, 593, 274, 17));
+    EXPECT_EQ(f.statusBar->geometry(), QRect(1, 604, 274, 17));
     EXPECT_EQ(f.pntMagnify->geometry(), QRect(2, 35, 270, 164));
     EXPECT_EQ(f.statusBar->cursor().shape(), Qt::PointingHandCursor);
-    for (TImage* img :
-         {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer, f.imgToggleMagnify})
+    for (TImage* img : {f.imgTogglePalettes, f.imgToggleChips, f.imgToggleColor, f.imgToggleMixer,
+                        f.imgToggleContrast, f.imgToggleMagnify})
         EXPECT_EQ(img->geometry(), QRect(56, 2, 9, 9));
 }
 
@@ -136,7 +137,7 @@ TEST_F(MainFormTest, NarrowerThanTheDesignWidthStopsThere)
     EXPECT_EQ(f.Width(), 284);
     // Shorter than the panels' captions and the status bar need is refused as well.
     f.SetHeight(120);
-    EXPECT_EQ(f.Height(), 639 - 201 + 11);
+    EXPECT_EQ(f.Height(), 650 - 201 + 11);
 }
 
 TEST_F(MainFormTest, MinimisingStopsTheLoopAndRestoringStartsIt)
@@ -176,7 +177,8 @@ TEST_F(MainFormTest, CollapsingAndExpandingAPanelMovesTheOthersAndTheWindowHeigh
     f.imgTogglerClick(f.imgToggleMixer);
     EXPECT_EQ(f.grpMixer->height(), 11);
     EXPECT_EQ(f.Height(), startHeight - 184);
-    EXPECT_EQ(f.grpMagnify->y(), f.grpMixer->y() + 11);
+    EXPECT_EQ(f.grpContrast->y(), f.grpMixer->y() + 11);
+    EXPECT_EQ(f.grpMagnify->y(), f.grpContrast->y() + 11);
     EXPECT_EQ(f.grpMagnify->height(), 201);
     EXPECT_EQ(f.imgToggleMixer->Tag(), 1);
     EXPECT_EQ(f.imgToggleMixer->Picture().cacheKey(), f.imgListToggle[0].cacheKey());

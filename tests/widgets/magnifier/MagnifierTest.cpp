@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 using namespace tw;
@@ -488,6 +489,71 @@ TEST_F(MagnifierTest, AViewLargerThanTheScreensAllocatesNothing)
         EXPECT_EQ(Platform.Captures, before + (c.captures ? 1 : 0)) << c.size.width();
         EXPECT_EQ(child->View().width(), c.captures ? c.size.width() + 2 : 13) << c.size.width();
     }
+}
+
+// The colours of a table computed outside the program from the paper's matrices, one pixel each in a
+// row of the block, under each simulation: the view shows them as the table has them, the grid and the
+// frame keep their own colours, the sampled colour stays the screen's, and a still screen stays still.
+TEST_F(MagnifierTest, EachSimulationShowsTheTablesColoursWithGridFrameAndColourTrue)
+{
+    QFile table(QStringLiteral(TINTWISE_TEST_DATA "/vision.tsv"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    struct Row {
+        QRgb In, Seen;
+    };
+    std::map<QString, std::vector<Row>> kinds;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split('\t');
+        if (line.startsWith('#') || f.size() != 3)
+            continue;
+        kinds[QString::fromLatin1(f[1])].push_back(
+            {0xFF000000u | f[0].toUInt(nullptr, 16), 0xFF000000u | f[2].toUInt(nullptr, 16)});
+    }
+    const std::pair<const char*, TColorVision> visions[] = {{"protanopia", TColorVision::Protanopia},
+                                                            {"deuteranopia", TColorVision::Deuteranopia},
+                                                            {"tritanopia", TColorVision::Tritanopia},
+                                                            {"achromatopsia", TColorVision::Achromatopsia}};
+    ASSERT_EQ(kinds.size(), std::size(visions));
+    // Block (386, 291) to (413, 307) at magnification 10: the colours go along its row 4, from column 1.
+    const std::vector<Row>& colours = kinds.begin()->second;
+    ASSERT_LE(colours.size(), 26u);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        Platform.Screen.setPixel(387 + int(i), 295, colours[i].In);
+    Mag->SetMagnification(10);
+    Mag->SetGrid(true);
+    Mag->SetGridColor(RGB(0, 0, 255));
+    Mag->SetHiLite(true);
+    Mag->SetHiLiteColor(RGB(0, 255, 0));
+    for (bool smooth : {false, true}) {
+        Mag->SetSmooth(smooth);
+        for (const auto& [name, vision] : visions) {
+            SCOPED_TRACE(testing::Message() << name << (smooth ? " smooth" : ""));
+            const std::vector<Row>& rows = kinds.at(QString::fromLatin1(name));
+            ASSERT_EQ(rows.size(), colours.size());
+            Mag->SetSimulation(vision);
+            Mag->repaint();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                ASSERT_EQ(rows[i].In, colours[i].In);
+                // Cell centres are exact with the nearest enlargement; smoothing blends neighbours.
+                if (!smooth)
+                    EXPECT_EQ(ViewAt(int(1 + i) * 10 + 5, 45), rows[i].Seen) << i;
+            }
+            // Grid (an outlined cell: column 1, row 0) and frame (round column 14, row 9) are drawn true.
+            EXPECT_EQ(ViewAt(10, 0), qRgb(0, 0, 255));
+            EXPECT_EQ(ViewAt(139, 95), qRgb(0, 255, 0));
+            EXPECT_EQ(Mag->CurColor(), FromQRgb(ScreenAt(400, 300)));
+            // A still pointer over a still screen: the recapture finds nothing new.
+            const auto samples = Mag->Samples();
+            Mag->pickColor(false, TMagnifier::TPointerRead::Fresh, TMagnifier::TStill::Recapture);
+            EXPECT_EQ(Mag->Samples(), samples);
+        }
+    }
+    // Normal vision shows the screen as it is again.
+    Mag->SetSmooth(false);
+    Mag->SetSimulation(TColorVision::Normal);
+    EXPECT_EQ(Mag->Simulation(), TColorVision::Normal);
+    Mag->repaint();
+    EXPECT_EQ(ViewAt(15, 45), colours[0].In);
 }
 
 } // namespace
