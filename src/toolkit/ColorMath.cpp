@@ -251,44 +251,6 @@ void SimulateColorVision(std::uint32_t* pixels, int width, int height, std::ptrd
     }
 }
 
-TOklab OklabFromLinear(const TLinearRgb& c)
-{
-    const double l = std::cbrt(0.4122214708 * c.R + 0.5363325363 * c.G + 0.0514459929 * c.B);
-    const double m = std::cbrt(0.2119034982 * c.R + 0.6806995451 * c.G + 0.1073969566 * c.B);
-    const double s = std::cbrt(0.0883024619 * c.R + 0.2817188376 * c.G + 0.6299787005 * c.B);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-TLinearRgb LinearFromOklab(const TOklab& c)
-{
-    const double l1 = c.L + 0.3963377774 * c.A + 0.2158037573 * c.B;
-    const double m1 = c.L - 0.1055613458 * c.A - 0.0638541728 * c.B;
-    const double s1 = c.L - 0.0894841775 * c.A - 1.2914855480 * c.B;
-    const double l = l1 * l1 * l1, m = m1 * m1 * m1, s = s1 * s1 * s1;
-    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-            -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-            -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
-}
-
-TOklch OklchOf(TColor color)
-{
-    const TOklab lab = OklabFromLinear(LinearOf(color));
-    double h = std::atan2(lab.B, lab.A) * 180 / std::numbers::pi;
-    if (h < 0)
-        h += 360;
-    return {lab.L, std::hypot(lab.A, lab.B), h};
-}
-
-std::optional<TColor> ColorFromOklch(double L, double C, double H)
-{
-    L = std::clamp(L, 0.0, 1.0);
-    C = std::max(C, 0.0);
-    const double rad = H * std::numbers::pi / 180;
-    return ColorFromLinear(LinearFromOklab({L, C * std::cos(rad), C * std::sin(rad)}));
-}
-
 TLinearRgb LinearFromLabD50(double L, double a, double b)
 {
     constexpr double kappa = 24389.0 / 27, epsilon = 216.0 / 24389;

@@ -70,7 +70,7 @@ TColor SimulateColorVision(TColor color, TColorVision vision);
 void SimulateColorVision(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
                          TColorVision vision);
 
-// OKLab as published, with its polar form: L 0..1, C, H in degrees 0 <= H < 360.
+// OKLab and its polar form: L 0..1, C, H in degrees 0 <= H < 360 (computed through XYZ, below).
 struct TOklab {
     double L = 0, A = 0, B = 0;
 };
@@ -79,13 +79,6 @@ struct TOklch {
     double C = 0;
     double H = 0;
 };
-TOklab OklabFromLinear(const TLinearRgb& c);
-TLinearRgb LinearFromOklab(const TOklab& c);
-
-TOklch OklchOf(TColor color);
-// An OKLCh colour in sRGB, each channel rounded and clamped to 0..255; L is clamped to 0..1 and C to
-// C >= 0 first. None when the arithmetic leaves the finite numbers (a chroma of 1e300).
-std::optional<TColor> ColorFromOklch(double L, double C, double H);
 
 // CIE Lab relative to D50, the white of the ICC connection space, in linear sRGB (D65) through XYZ and
 // Bradford adaptation.

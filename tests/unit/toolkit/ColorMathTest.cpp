@@ -64,27 +64,4 @@ TEST(ColorMath, ChannelsRoundHalvesUpClampAndRefuseWhatIsNotFinite)
         EXPECT_FALSE(ColorFromUnits(bad));
 }
 
-TEST(ColorMath, OklchTakesEveryColourOfACoarseCubeBackAndRefusesOverflow)
-{
-    for (int r = 0; r < 256; r += 51)
-        for (int g = 0; g < 256; g += 51)
-            for (int b = 0; b < 256; b += 17) {
-                const TColor c = RGB(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b));
-                const TOklch o = OklchOf(c);
-                EXPECT_EQ(ColorFromOklch(o.L, o.C, o.H), c) << r << ' ' << g << ' ' << b;
-                EXPECT_TRUE(o.H >= 0 && o.H < 360);
-            }
-    // L and C out of range are clamped as before, a hue of any size wraps.
-    EXPECT_EQ(ColorFromOklch(1.5, -1, 0), RGB(255, 255, 255));
-    EXPECT_EQ(ColorFromOklch(0.5, 0.4, 145 + 720), ColorFromOklch(0.5, 0.4, 145));
-    // A chroma whose cube overflows, and the hues that are no angle, have no colour.
-    for (const auto& [L, C, H] : {std::tuple{0.5, 1e300, 0.0},
-                                  {0.5, 1e300, 90.0},
-                                  {0.5, 0.1, Inf},
-                                  {0.5, 0.1, NaN},
-                                  {NaN, 0.1, 0.0},
-                                  {0.5, Inf, 0.0}})
-        EXPECT_FALSE(ColorFromOklch(L, C, H)) << L << ' ' << C << ' ' << H;
-}
-
 } // namespace
