@@ -366,7 +366,8 @@ std::optional<TClipboardText> AskClipboard(TPlatform& platform, qint64& longestG
                      [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
     ticker.start(10);
     platform.RequestClipboardText([&](const TClipboardText& a) { answer = a; });
-    QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+    // No answer in time is the caller's to judge: it gets none.
+    (void)QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
     longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
     return answer;
 }

@@ -262,7 +262,7 @@ TEST_F(MainContrastTest, TheMagnifiersMenuOpensFromTheKeyboardWhenItHasTheFocus)
     EXPECT_EQ(f.CurrentChip, chip); // not chip 10
     openMenu()->close();
     // The Menu key comes as a keyboard context-menu request.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), f.pntMagnify->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(f.pntMagnify, &menuKey);
     ASSERT_NE(openMenu(), nullptr);
     QTest::keyClick(openMenu(), Qt::Key_D); // its mnemonic

@@ -535,8 +535,9 @@ TEST_F(MagnifierTest, EachSimulationShowsTheTablesColoursWithGridFrameAndColourT
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 ASSERT_EQ(rows[i].In, colours[i].In);
                 // Cell centres are exact with the nearest enlargement; smoothing blends neighbours.
-                if (!smooth)
+                if (!smooth) {
                     EXPECT_EQ(ViewAt(int(1 + i) * 10 + 5, 45), rows[i].Seen) << i;
+                }
             }
             // Grid (an outlined cell: column 1, row 0) and frame (round column 14, row 9) are drawn true.
             EXPECT_EQ(ViewAt(10, 0), qRgb(0, 0, 255));
