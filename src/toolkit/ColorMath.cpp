@@ -253,12 +253,8 @@ void SimulateColorVision(std::uint32_t* pixels, int width, int height, std::ptrd
 
 TLinearRgb LinearFromLabD50(double L, double a, double b)
 {
-    constexpr double kappa = 24389.0 / 27, epsilon = 216.0 / 24389;
-    const double fy = (L + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
-    const double xr = fx * fx * fx > epsilon ? fx * fx * fx : (116 * fx - 16) / kappa;
-    const double yr = L > kappa * epsilon ? fy * fy * fy : L / kappa;
-    const double zr = fz * fz * fz > epsilon ? fz * fz * fz : (116 * fz - 16) / kappa;
-    const double X50 = xr * (0.3457 / 0.3585), Y50 = yr, Z50 = zr * ((1 - 0.3457 - 0.3585) / 0.3585);
+    const TXyz d50 = XyzD50FromLab(L, a, b);
+    const double X50 = d50.X, Y50 = d50.Y, Z50 = d50.Z;
     const double X = 0.955473421488075 * X50 - 0.02309845494876471 * Y50 + 0.06325924320057072 * Z50;
     const double Y = -0.0283697093338637 * X50 + 1.0099953980813041 * Y50 + 0.021041441191917323 * Z50;
     const double Z = 0.012314014864481998 * X50 - 0.020507649298898964 * Y50 + 1.330365926242124 * Z50;
