@@ -68,8 +68,27 @@ void TCompositePicker::DoChange()
         OnChange(this);
 }
 
-void TCompositePicker::ApplyCursor(QWidget& Child, TCursor Cursor)
+void TCompositePicker::SetPointer(TPointer* value)
 {
+    FSquare->SetPointer(value);
+    FBar->SetPointer(value);
+}
+
+void TCompositePicker::SetSquareHintFormat(const QString& value)
+{
+    FSquareSettings.HintFormat = value;
+    FSquare->SetHintFormat(value);
+}
+
+void TCompositePicker::SetBarHintFormat(const QString& value)
+{
+    FBarSettings.HintFormat = value;
+    FBar->SetHintFormat(value);
+}
+
+void TCompositePicker::SetCursor(QWidget& Child, TChildSettings& Settings, TCursor Cursor)
+{
+    Settings.Cursor = Cursor;
     Qt::CursorShape shape;
     switch (Cursor) {
     case crDefault: Child.unsetCursor(); return;
@@ -85,8 +104,10 @@ void TCompositePicker::ApplyCursor(QWidget& Child, TCursor Cursor)
     Child.setCursor(shape);
 }
 
-void TCompositePicker::ApplyPopupMenu(QWidget& Child, QMenu* Menu, QMetaObject::Connection& Connection)
+void TCompositePicker::SetPopupMenu(QWidget& Child, TChildSettings& Settings, QMenu* Menu)
 {
+    Settings.PopupMenu = Menu;
+    QMetaObject::Connection& Connection = Settings.MenuConnection;
     QObject::disconnect(Connection);
     if (!Menu) {
         Child.setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -1,7 +1,9 @@
 #pragma once
 // What the two composite pickers share: a square and a bar laid out side by side, their user events
-// passed on with the composite as sender, their popup menus and cursors set from the composite, and a
-// background of the composite's colour.
+// passed on with the composite as sender, their hint formats, popup menus and cursors set from the
+// composite, and a background of the composite's colour. The subclasses give these settings the names of
+// their own square and bar.
+#include "pickers/SquarePicker.h"
 #include "pickers/kvTrackBarPicker.h"
 #include "toolkit/CustomControl.h"
 
@@ -21,6 +23,8 @@ class TCompositePicker : public TCustomControl {
     Q_OBJECT
 public:
     TColor SelectedColor() const { return FPickedColor; }
+    // Both children confine the pointer through this while dragged.
+    void SetPointer(TPointer* value);
 
     TNotifyEvent OnChange;
 
@@ -32,15 +36,33 @@ protected:
     // Places the children for the current size (the square grows, the bar keeps to the right edge).
     void LayOut();
     void DoChange();
-    static void ApplyCursor(QWidget& Child, TCursor Cursor);
-    void ApplyPopupMenu(QWidget& Child, QMenu* Menu, QMetaObject::Connection& Connection);
 
     void Paint() override;
     void Resize() override;
 
+    // What the composite keeps of one child's settings, as last set through it.
+    struct TChildSettings {
+        QString HintFormat;
+        QPointer<QMenu> PopupMenu;
+        QMetaObject::Connection MenuConnection;
+        TCursor Cursor = crDefault;
+    };
+    void SetSquareHintFormat(const QString& value);
+    void SetBarHintFormat(const QString& value);
+    void SetSquarePopupMenu(QMenu* value) { SetPopupMenu(*FSquare, FSquareSettings, value); }
+    void SetBarPopupMenu(QMenu* value) { SetPopupMenu(*FBar, FBarSettings, value); }
+    void SetSquareCursor(TCursor value) { SetCursor(*FSquare, FSquareSettings, value); }
+    void SetBarCursor(TCursor value) { SetCursor(*FBar, FBarSettings, value); }
+
     TColor FPickedColor = clRed;
-    QWidget* FSquare = nullptr;
-    QWidget* FBar = nullptr;
+    TSquarePicker* FSquare = nullptr;
+    TkvTrackBarPicker* FBar = nullptr;
+    TChildSettings FSquareSettings;
+    TChildSettings FBarSettings;
+
+private:
+    static void SetCursor(QWidget& Child, TChildSettings& Settings, TCursor Cursor);
+    void SetPopupMenu(QWidget& Child, TChildSettings& Settings, QMenu* Menu);
 };
 
 } // namespace tw

@@ -62,48 +62,6 @@ void THSLColorPicker::SetLuminanceIncrement(int value)
     FLBar->SetIncrement(value);
 }
 
-void THSLColorPicker::SetHSPickerHintFormat(const QString& value)
-{
-    FHSPickerHintFormat = value;
-    FHSSquare->SetHintFormat(value);
-}
-
-void THSLColorPicker::SetLPickerHintFormat(const QString& value)
-{
-    FLPickerHintFormat = value;
-    FLBar->SetHintFormat(value);
-}
-
-void THSLColorPicker::SetHSPickerPopupMenu(QMenu* value)
-{
-    FHSPickerPopupMenu = value;
-    ApplyPopupMenu(*FHSSquare, value, FHSPickerMenuConnection);
-}
-
-void THSLColorPicker::SetLPickerPopupMenu(QMenu* value)
-{
-    FLPickerPopupMenu = value;
-    ApplyPopupMenu(*FLBar, value, FLPickerMenuConnection);
-}
-
-void THSLColorPicker::SetHSPickerCursor(TCursor value)
-{
-    FHSPickerCursor = value;
-    ApplyCursor(*FHSSquare, value);
-}
-
-void THSLColorPicker::SetLPickerCursor(TCursor value)
-{
-    FLPickerCursor = value;
-    ApplyCursor(*FLBar, value);
-}
-
-void THSLColorPicker::SetPointer(TPointer* value)
-{
-    FHSSquare->SetPointer(value);
-    FLBar->SetPointer(value);
-}
-
 void THSLColorPicker::HSSquareChanged()
 {
     FLBar->SetHue(FHSSquare->HueValue());

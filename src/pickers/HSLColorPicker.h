@@ -20,21 +20,18 @@ public:
     void SetLuminance(int value);
     int LuminanceIncrement() const { return FLuminanceIncrement; }
     void SetLuminanceIncrement(int value);
-    QString HSPickerHintFormat() const { return FHSPickerHintFormat; }
-    void SetHSPickerHintFormat(const QString& value);
-    QString LPickerHintFormat() const { return FLPickerHintFormat; }
-    void SetLPickerHintFormat(const QString& value);
-    QMenu* HSPickerPopupMenu() const { return FHSPickerPopupMenu; }
-    void SetHSPickerPopupMenu(QMenu* value);
-    QMenu* LPickerPopupMenu() const { return FLPickerPopupMenu; }
-    void SetLPickerPopupMenu(QMenu* value);
-    TCursor HSPickerCursor() const { return FHSPickerCursor; }
-    void SetHSPickerCursor(TCursor value);
-    TCursor LPickerCursor() const { return FLPickerCursor; }
-    void SetLPickerCursor(TCursor value);
-
-    // Both children confine the pointer through this while dragged.
-    void SetPointer(TPointer* value);
+    QString HSPickerHintFormat() const { return FSquareSettings.HintFormat; }
+    void SetHSPickerHintFormat(const QString& value) { SetSquareHintFormat(value); }
+    QString LPickerHintFormat() const { return FBarSettings.HintFormat; }
+    void SetLPickerHintFormat(const QString& value) { SetBarHintFormat(value); }
+    QMenu* HSPickerPopupMenu() const { return FSquareSettings.PopupMenu; }
+    void SetHSPickerPopupMenu(QMenu* value) { SetSquarePopupMenu(value); }
+    QMenu* LPickerPopupMenu() const { return FBarSettings.PopupMenu; }
+    void SetLPickerPopupMenu(QMenu* value) { SetBarPopupMenu(value); }
+    TCursor HSPickerCursor() const { return FSquareSettings.Cursor; }
+    void SetHSPickerCursor(TCursor value) { SetSquareCursor(value); }
+    TCursor LPickerCursor() const { return FBarSettings.Cursor; }
+    void SetLPickerCursor(TCursor value) { SetBarCursor(value); }
 
     // The cached hue, saturation, red, green and blue.
     int Hue() const { return FHue; }
@@ -58,15 +55,7 @@ private:
     int FRed = 255;
     int FGreen = 0;
     int FBlue = 0;
-    QString FHSPickerHintFormat;
-    QString FLPickerHintFormat;
-    QPointer<QMenu> FLPickerPopupMenu;
-    QPointer<QMenu> FHSPickerPopupMenu;
-    QMetaObject::Connection FLPickerMenuConnection;
-    QMetaObject::Connection FHSPickerMenuConnection;
     int FLuminanceIncrement = 1;
-    TCursor FHSPickerCursor = crDefault;
-    TCursor FLPickerCursor = crDefault;
 };
 
 } // namespace tw

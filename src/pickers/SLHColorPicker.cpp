@@ -52,48 +52,6 @@ void TSLHColorPicker::SetHue(int value)
     FHBar->SetHue(value);
 }
 
-void TSLHColorPicker::SetSLPickerHintFormat(const QString& value)
-{
-    FSLPickerHintFormat = value;
-    FSLSquare->SetHintFormat(value);
-}
-
-void TSLHColorPicker::SetHPickerHintFormat(const QString& value)
-{
-    FHPickerHintFormat = value;
-    FHBar->SetHintFormat(value);
-}
-
-void TSLHColorPicker::SetSLPickerPopupMenu(QMenu* value)
-{
-    FSLPickerPopupMenu = value;
-    ApplyPopupMenu(*FSLSquare, value, FSLPickerMenuConnection);
-}
-
-void TSLHColorPicker::SetHPickerPopupMenu(QMenu* value)
-{
-    FHPickerPopupMenu = value;
-    ApplyPopupMenu(*FHBar, value, FHPickerMenuConnection);
-}
-
-void TSLHColorPicker::SetSLPickerCursor(TCursor value)
-{
-    FSLPickerCursor = value;
-    ApplyCursor(*FSLSquare, value);
-}
-
-void TSLHColorPicker::SetHPickerCursor(TCursor value)
-{
-    FHPickerCursor = value;
-    ApplyCursor(*FHBar, value);
-}
-
-void TSLHColorPicker::SetPointer(TPointer* value)
-{
-    FSLSquare->SetPointer(value);
-    FHBar->SetPointer(value);
-}
-
 void TSLHColorPicker::HBarChanged()
 {
     FSLSquare->SetHue(FHBar->Hue());

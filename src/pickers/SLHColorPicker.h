@@ -19,21 +19,18 @@ public:
     // The cached hue: a write is kept even where the children clamp it, until a child reports a change.
     int Hue() const { return FHue; }
     void SetHue(int value);
-    QString SLPickerHintFormat() const { return FSLPickerHintFormat; }
-    void SetSLPickerHintFormat(const QString& value);
-    QString HPickerHintFormat() const { return FHPickerHintFormat; }
-    void SetHPickerHintFormat(const QString& value);
-    QMenu* SLPickerPopupMenu() const { return FSLPickerPopupMenu; }
-    void SetSLPickerPopupMenu(QMenu* value);
-    QMenu* HPickerPopupMenu() const { return FHPickerPopupMenu; }
-    void SetHPickerPopupMenu(QMenu* value);
-    TCursor SLPickerCursor() const { return FSLPickerCursor; }
-    void SetSLPickerCursor(TCursor value);
-    TCursor HPickerCursor() const { return FHPickerCursor; }
-    void SetHPickerCursor(TCursor value);
-
-    // Both children confine the pointer through this while dragged.
-    void SetPointer(TPointer* value);
+    QString SLPickerHintFormat() const { return FSquareSettings.HintFormat; }
+    void SetSLPickerHintFormat(const QString& value) { SetSquareHintFormat(value); }
+    QString HPickerHintFormat() const { return FBarSettings.HintFormat; }
+    void SetHPickerHintFormat(const QString& value) { SetBarHintFormat(value); }
+    QMenu* SLPickerPopupMenu() const { return FSquareSettings.PopupMenu; }
+    void SetSLPickerPopupMenu(QMenu* value) { SetSquarePopupMenu(value); }
+    QMenu* HPickerPopupMenu() const { return FBarSettings.PopupMenu; }
+    void SetHPickerPopupMenu(QMenu* value) { SetBarPopupMenu(value); }
+    TCursor SLPickerCursor() const { return FSquareSettings.Cursor; }
+    void SetSLPickerCursor(TCursor value) { SetSquareCursor(value); }
+    TCursor HPickerCursor() const { return FBarSettings.Cursor; }
+    void SetHPickerCursor(TCursor value) { SetBarCursor(value); }
 
     // The cached saturation, luminance (brightness), red, green and blue.
     int Saturation() const { return FSaturation; }
@@ -57,14 +54,6 @@ private:
     int FRed = 255;
     int FGreen = 0;
     int FBlue = 0;
-    QString FSLPickerHintFormat;
-    QString FHPickerHintFormat;
-    QPointer<QMenu> FSLPickerPopupMenu;
-    QPointer<QMenu> FHPickerPopupMenu;
-    QMetaObject::Connection FSLPickerMenuConnection;
-    QMetaObject::Connection FHPickerMenuConnection;
-    TCursor FSLPickerCursor = crDefault;
-    TCursor FHPickerCursor = crDefault;
 };
 
 } // namespace tw
