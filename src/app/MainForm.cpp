@@ -60,7 +60,7 @@ TfrmMain::TfrmMain(TPlatform& platform, const QString& dataFolder, QWidget* pare
     : QWidget(parent), FPlatform(platform), FScreen(std::make_unique<TFrozenScreen>(platform)),
       FDataFolder(dataFolder)
 {
-    FPick = std::make_unique<TPickMode>(*this, FPlatform, *FScreen);
+    FPick = std::make_unique<TPickMode>(static_cast<TPickWindow&>(*this), FPlatform, *FScreen);
     InputQueryDialog = [this](const QString& caption, const QString& prompt, QString& value) {
         return InputQuery(this, caption, prompt, value);
     };

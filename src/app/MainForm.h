@@ -4,6 +4,7 @@
 // files by concern: MainForm.cpp (controls, start-up and close, minimise/restore, status link),
 // MainPanels.cpp, MainKeyboard.cpp, MainSampling.cpp, MainChips.cpp, MainReadout.cpp, MainEntry.cpp,
 // MainPalettes.cpp, MainMixers.cpp and MainContrast.cpp.
+#include "app/PickWindow.h"
 #include "app/SamplingState.h"
 #include "toolkit/Color.h"
 #include "toolkit/ColorMath.h"
@@ -64,7 +65,8 @@ enum class TPaletteFormat;
 inline constexpr const char* kWebSiteHost = "tintwise.org";
 inline constexpr const char* kWebLinkPath = "/link.asp?app=Tintwise&ver=4&minorver=1";
 
-class TfrmMain : public QWidget {
+// Pick mode sees the window only through TPickWindow.
+class TfrmMain : public QWidget, private TPickWindow {
     Q_OBJECT
 public:
     // Builds the window from its design and runs FormCreate. The two files live in `dataFolder`
@@ -447,6 +449,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // What pick mode reads and asks (MainSampling.cpp).
+    TChipState CurrentChipState() const override;
+    void RestoreChipState(const TChipState& State) override;
+    void SampleForPick(bool Force) override;
+    TColor SampledColor() const override;
+    TColorVision PickSimulation() const override;
+    void ShowPickSample() override;
+    void TakePickedColor(TColor Color) override;
+    bool TellUser(const QString& Text) override;
+    QWidget& PickWindow() override { return *this; }
+
     bool IsOwnWidget(const QWidget* w) const;
     void CreateControls();
     void CreatePalettesPanel();

@@ -179,6 +179,30 @@ void TfrmMain::ApplyPickedColor(TColor Color)
     UpdateColorReadout(true);
 }
 
+TPickWindow::TChipState TfrmMain::CurrentChipState() const { return {CurrentChip, CurrentChip->Color()}; }
+
+void TfrmMain::RestoreChipState(const TChipState& State)
+{
+    if (CurrentChip == State.Chip)
+        CurrentChip->SetColor(State.Color);
+    SampleCurrentColor();
+    UpdateColorReadout(true);
+}
+
+void TfrmMain::SampleForPick(bool Force) { pntMagnify->pickColor(Force); }
+TColor TfrmMain::SampledColor() const { return pntMagnify->CurColor(); }
+TColorVision TfrmMain::PickSimulation() const { return pntMagnify->Simulation(); }
+void TfrmMain::ShowPickSample() { ShowSample(true); }
+void TfrmMain::TakePickedColor(TColor Color) { ApplyPickedColor(Color); }
+
+bool TfrmMain::TellUser(const QString& Text)
+{
+    if (!MessageDialog)
+        return false;
+    MessageDialog(Text);
+    return true;
+}
+
 bool TfrmMain::IsOwnWindowActive() { return FPlatform.IsForegroundWindow(*this); }
 
 } // namespace tw

@@ -1,18 +1,16 @@
 #include "app/PickMode.h"
 
-#include "app/MainForm.h"
 #include "app/PickOverlay.h"
-#include "magnifier/Magnifier.h"
 #include "platform/DesktopImageMap.h"
 #include "platform/FrozenScreen.h"
-#include "toolkit/StaticText.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 
 namespace tw {
 
-TPickMode::TPickMode(TfrmMain& form, TPlatform& live, TFrozenScreen& screen)
-    : FForm(form), FLive(live), FScreen(screen)
+TPickMode::TPickMode(TPickWindow& window, TPlatform& live, TFrozenScreen& screen)
+    : FWindow(window), FLive(live), FScreen(screen)
 {
 }
 
@@ -34,8 +32,7 @@ void TPickMode::Start()
     }
     FState = TState::Waiting;
     FBefore = {};
-    FBefore.Chip = FForm.CurrentChip;
-    FBefore.ChipColor = FForm.CurrentChip->Color();
+    FBefore.Chip = FWindow.CurrentChipState();
     if (FScreen.Frozen()) {
         FBefore.Image = FScreen.Image();
         FBefore.Point = FScreen.Point();
@@ -66,15 +63,14 @@ void TPickMode::OnShot(const TDesktopShot& shot)
         return;
     case TDesktopShot::TResult::Color:
         FState = TState::Idle;
-        FForm.ApplyPickedColor(shot.Color);
+        FWindow.TakePickedColor(shot.Color);
         if (!shot.Message.isEmpty())
             Tell(shot.Message);
         return;
     case TDesktopShot::TResult::Cancelled: FState = TState::Idle; return;
     case TDesktopShot::TResult::Failed:
         FState = TState::Idle;
-        if (FForm.MessageDialog)
-            FForm.MessageDialog(shot.Message);
+        FWindow.TellUser(shot.Message);
         return;
     }
 }
@@ -94,9 +90,10 @@ void TPickMode::ShowOverlays()
     // The main window stays above the image, so that its magnifier and readout can be read. Over a
     // full-screen window a compositor keeps only that window's own dialogs: the main window becomes one of
     // the overlay on its screen while the pick lasts.
-    FForm.raise();
+    QWidget& window = FWindow.PickWindow();
+    window.raise();
     if (askFullScreen)
-        FLive.SetTransientFor(FForm, &OverlayUnder(FForm.frameGeometry().center()));
+        FLive.SetTransientFor(window, &OverlayUnder(window.frameGeometry().center()));
     TPickOverlay& first = *FOverlays.front();
     first.activateWindow();
     first.setFocus();
@@ -117,7 +114,7 @@ TPickOverlay& TPickMode::OverlayUnder(QPoint global) const
 void TPickMode::CloseOverlays()
 {
     if (!FOverlays.empty() && !FLive.CanSampleLive())
-        FLive.SetTransientFor(FForm, nullptr);
+        FLive.SetTransientFor(FWindow.PickWindow(), nullptr);
     for (auto& overlay : FOverlays) {
         overlay->releaseKeyboard();
         overlay->releaseMouse();
@@ -159,8 +156,8 @@ void TPickMode::Preview()
 {
     // Forced, so that a grabbed chip shows what a pick would give it too; a cancel puts it back. A pointer
     // faster than the screen shows once a frame, as live sampling does.
-    FForm.pntMagnify->pickColor(false);
-    FForm.ShowSample(true);
+    FWindow.SampleForPick(false);
+    FWindow.ShowPickSample();
     for (auto& overlay : FOverlays)
         overlay->FollowPoint();
 }
@@ -169,16 +166,16 @@ void TPickMode::Pick()
 {
     if (FState != TState::Picking)
         return;
-    FForm.pntMagnify->pickColor(false);
-    const TColor color = FForm.pntMagnify->CurColor();
+    FWindow.SampleForPick(false);
+    const TColor color = FWindow.SampledColor();
     CloseOverlays();
     FState = TState::Idle;
     // Where the screen cannot be read live, the image stays what the magnifier shows.
     if (FLive.CanSampleLive())
         FScreen.Thaw();
     Recapture();
-    FForm.ApplyPickedColor(color);
-    FForm.activateWindow();
+    FWindow.TakePickedColor(color);
+    FWindow.PickWindow().activateWindow();
 }
 
 void TPickMode::Cancel()
@@ -197,26 +194,22 @@ void TPickMode::Cancel()
     else
         FScreen.Thaw();
     Recapture();
-    if (FForm.CurrentChip == FBefore.Chip)
-        FForm.CurrentChip->SetColor(FBefore.ChipColor);
-    FForm.SampleCurrentColor();
-    FForm.UpdateColorReadout(true);
-    FForm.activateWindow();
+    FWindow.RestoreChipState(FBefore.Chip);
+    FWindow.PickWindow().activateWindow();
 }
 
 void TPickMode::Recapture()
 {
     // The magnifier last read the image at the sampling point; the live pointer may stand at those very
     // coordinates, which it would take for "not moved" and keep the image's colour and view.
-    FForm.pntMagnify->pickColor(true);
+    FWindow.SampleForPick(true);
 }
 
 void TPickMode::Tell(const QString& text)
 {
-    if (FNoteShown || text.isEmpty() || !FForm.MessageDialog)
+    if (FNoteShown || text.isEmpty())
         return;
-    FNoteShown = true;
-    FForm.MessageDialog(text);
+    FNoteShown = FWindow.TellUser(text);
 }
 
 } // namespace tw

@@ -4,6 +4,7 @@
 // live sampling does. Enter or a left click gives the current chip that colour, grabbed; Escape or a right
 // click leaves chips and readout as they were. Where the desktop gives no image, its own one-shot picker
 // stands in.
+#include "app/PickWindow.h"
 #include "platform/DesktopShot.h"
 #include "toolkit/Color.h"
 
@@ -16,15 +17,13 @@
 
 namespace tw {
 
-class TfrmMain;
 class TPlatform;
 class TFrozenScreen;
 class TPickOverlay;
-class TStaticText;
 
 class TPickMode {
 public:
-    TPickMode(TfrmMain& form, TPlatform& live, TFrozenScreen& screen);
+    TPickMode(TPickWindow& window, TPlatform& live, TFrozenScreen& screen);
     ~TPickMode();
     TPickMode(const TPickMode&) = delete;
     TPickMode& operator=(const TPickMode&) = delete;
@@ -50,7 +49,7 @@ public:
     QRect Desktop() const { return FDesktop; }
     QPoint Point() const;
     const std::vector<std::unique_ptr<TPickOverlay>>& Overlays() const { return FOverlays; }
-    TfrmMain& Form() const { return FForm; }
+    TColorVision Simulation() const { return FWindow.PickSimulation(); }
 
 private:
     void OnShot(const TDesktopShot& shot);
@@ -65,7 +64,7 @@ private:
     // Shows a note of a lesser result once a run, so that a repeated pick does not repeat it.
     void Tell(const QString& text);
 
-    TfrmMain& FForm;
+    TPickWindow& FWindow;
     TPlatform& FLive;
     TFrozenScreen& FScreen;
     TState FState = TState::Idle;
@@ -74,8 +73,7 @@ private:
 
     // What a cancel puts back.
     struct TBefore {
-        const TStaticText* Chip = nullptr;
-        TColor ChipColor = clNone;
+        TPickWindow::TChipState Chip;
         std::optional<QImage> Image;
         QPoint Point;
     };

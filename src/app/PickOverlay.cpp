@@ -1,9 +1,8 @@
 #include "app/PickOverlay.h"
 
-#include "app/MainForm.h"
 #include "app/PickMode.h"
-#include "magnifier/Magnifier.h"
 #include "platform/DesktopImageMap.h"
+#include "toolkit/ColorMath.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,7 +91,7 @@ void TPickOverlay::paintEvent(QPaintEvent* e)
     }
     // As the magnifier shows it; the frames below stay true.
     SimulateColorVision(reinterpret_cast<std::uint32_t*>(block.bits()), block.width(), block.height(),
-                        block.bytesPerLine() / 4, FMode.Form().pntMagnify->Simulation());
+                        block.bytesPerLine() / 4, FMode.Simulation());
     QImage loupe(FLoupe.size(), QImage::Format_RGB32);
     {
         QPainter l(&loupe);
