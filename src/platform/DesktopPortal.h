@@ -85,7 +85,7 @@ public:
     // The key in the portal's trigger syntax ("CTRL+ALT+p"); empty for a key it has no name for.
     static QString Trigger(const QKeySequence& key);
 
-private slots:
+private Q_SLOTS:
     void OnSignal(const QDBusMessage& message);
     void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 

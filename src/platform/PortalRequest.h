@@ -69,7 +69,7 @@ public:
     // 128 random bits from the system's generator, as a valid object path element.
     static QString NewToken();
 
-private slots:
+private Q_SLOTS:
     void OnSignal(const QDBusMessage& message);
     void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 

@@ -72,7 +72,7 @@ void TScreenCast::SetState(TState state, const QString& reason)
     FState = state;
     FReason = reason;
     qCInfo(lcPortal).noquote() << "screen cast:" << int(state) << reason;
-    emit StateChanged();
+    Q_EMIT StateChanged();
 }
 
 void TScreenCast::Probe()
@@ -294,7 +294,7 @@ void TScreenCast::OnPointerMoved(TScreenStream* stream)
             FOffShared = true;
         }
     }
-    emit Changed();
+    Q_EMIT Changed();
 }
 
 void TScreenCast::OnStreamEnded(const QString& why)

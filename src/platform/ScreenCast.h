@@ -88,13 +88,13 @@ public:
         return index >= 0 && index < Streams() ? FMonitors[std::size_t(index)].Stream.get() : nullptr;
     }
 
-signals:
+Q_SIGNALS:
     // The state changed.
     void StateChanged();
     // A new picture, or the pointer moved.
     void Changed();
 
-private slots:
+private Q_SLOTS:
     // The portal that opened the session closed it (the desktop's indicator, the user's revocation).
     void OnSessionClosed();
 

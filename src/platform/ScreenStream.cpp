@@ -485,13 +485,13 @@ void TScreenStream::Deliver()
 
     QPointer<TScreenStream> alive(this);
     if (first && !end)
-        emit FirstFrame();
+        Q_EMIT FirstFrame();
     if (frame && alive && !end)
-        emit NewFrame();
+        Q_EMIT NewFrame();
     if (pointer && alive && !end)
-        emit PointerMoved();
+        Q_EMIT PointerMoved();
     if (end && alive)
-        emit Ended(FEndReason);
+        Q_EMIT Ended(FEndReason);
 }
 
 } // namespace tw

@@ -62,7 +62,7 @@ public:
     bool IsEnded() const { return FEnded; }
     QString EndReason() const { return FEndReason; }
 
-signals:
+Q_SIGNALS:
     // The first full frame is kept (NewFrame follows it).
     void FirstFrame();
     // A new picture replaced the kept frame.
