@@ -6,7 +6,8 @@
 
 namespace tw {
 
-TCompositePicker::TCompositePicker(QWidget* parent) : TCustomControl(parent)
+TCompositePicker::TCompositePicker(QWidget* parent, int Saturation, int Luminance)
+    : TCustomControl(parent), FSaturation(Saturation), FLuminance(Luminance)
 {
     // The composite never holds the focus itself: it goes to a child (the subclass names which as the
     // focus proxy), and Tab moves through the children.
@@ -60,6 +61,17 @@ void TCompositePicker::LayOut()
         FSquare->setGeometry(layout.Square);
     if (FBar)
         FBar->setGeometry(layout.Bar);
+}
+
+void TCompositePicker::Changed(int Hue, int Saturation, int Luminance, TColor Color)
+{
+    FHue = Hue;
+    FSaturation = Saturation;
+    FLuminance = Luminance;
+    FRed = RedByte(Color);
+    FGreen = GreenByte(Color);
+    FBlue = BlueByte(Color);
+    DoChange();
 }
 
 void TCompositePicker::DoChange()

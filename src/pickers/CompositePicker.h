@@ -23,18 +23,28 @@ class TCompositePicker : public TCustomControl {
     Q_OBJECT
 public:
     TColor SelectedColor() const { return FPickedColor; }
+    // The cached figures, as the children last reported them (SLH: Luminance is the brightness).
+    int Hue() const { return FHue; }
+    int Saturation() const { return FSaturation; }
+    int Luminance() const { return FLuminance; }
+    int Red() const { return FRed; }
+    int Green() const { return FGreen; }
+    int Blue() const { return FBlue; }
     // Both children confine the pointer through this while dragged.
     void SetPointer(TPointer* value);
 
     TNotifyEvent OnChange;
 
 protected:
-    explicit TCompositePicker(QWidget* parent);
+    // Saturation and Luminance: the figures held before a child reports, in the subclass's units.
+    TCompositePicker(QWidget* parent, int Saturation, int Luminance);
 
     // Installs the mouse and key forwarders on a child; the wheel ones only where WithWheel.
     void Forward(TCustomControl& Child, bool WithWheel);
     // Places the children for the current size (the square grows, the bar keeps to the right edge).
     void LayOut();
+    // Caches the figures a child reported and tells the owner.
+    void Changed(int Hue, int Saturation, int Luminance, TColor Color);
     void DoChange();
 
     void Paint() override;
@@ -59,6 +69,12 @@ protected:
     TkvTrackBarPicker* FBar = nullptr;
     TChildSettings FSquareSettings;
     TChildSettings FBarSettings;
+    int FHue = 0;
+    int FSaturation;
+    int FLuminance;
+    int FRed = 255;
+    int FGreen = 0;
+    int FBlue = 0;
 
 private:
     static void SetCursor(QWidget& Child, TChildSettings& Settings, TCursor Cursor);

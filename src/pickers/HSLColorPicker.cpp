@@ -6,7 +6,7 @@
 
 namespace tw {
 
-THSLColorPicker::THSLColorPicker(QWidget* parent) : TCompositePicker(parent)
+THSLColorPicker::THSLColorPicker(QWidget* parent) : TCompositePicker(parent, 240, 120)
 {
     FHSSquare = new THSColorPicker(this);
     FSquare = FHSSquare;
@@ -78,14 +78,7 @@ void THSLColorPicker::LBarChanged()
 
 void THSLColorPicker::UpdateValues()
 {
-    FHue = FLBar->Hue();
-    FSaturation = FLBar->Saturation();
-    FLuminance = FLBar->Luminance();
-    const TColor c = FPickedColor;
-    FRed = RedByte(c);
-    FGreen = GreenByte(c);
-    FBlue = BlueByte(c);
-    DoChange();
+    Changed(FLBar->Hue(), FLBar->Saturation(), FLBar->Luminance(), FPickedColor);
 }
 
 } // namespace tw

@@ -16,7 +16,6 @@ public:
 
     void SetSelectedColor(TColor value);
     // The cached luminance: a write is kept even where the bar clamps it, until a child reports a change.
-    int Luminance() const { return FLuminance; }
     void SetLuminance(int value);
     int LuminanceIncrement() const { return FLuminanceIncrement; }
     void SetLuminanceIncrement(int value);
@@ -33,12 +32,6 @@ public:
     TCursor LPickerCursor() const { return FBarSettings.Cursor; }
     void SetLPickerCursor(TCursor value) { SetBarCursor(value); }
 
-    // The cached hue, saturation, red, green and blue.
-    int Hue() const { return FHue; }
-    int Saturation() const { return FSaturation; }
-    int Red() const { return FRed; }
-    int Green() const { return FGreen; }
-    int Blue() const { return FBlue; }
     THSColorPicker& HSSquare() const { return *FHSSquare; }
     TLColorPicker& LBar() const { return *FLBar; }
 
@@ -49,12 +42,6 @@ private:
 
     THSColorPicker* FHSSquare = nullptr;
     TLColorPicker* FLBar = nullptr;
-    int FHue = 0;
-    int FSaturation = 240;
-    int FLuminance = 120;
-    int FRed = 255;
-    int FGreen = 0;
-    int FBlue = 0;
     int FLuminanceIncrement = 1;
 };
 

@@ -6,7 +6,7 @@
 
 namespace tw {
 
-TSLHColorPicker::TSLHColorPicker(QWidget* parent) : TCompositePicker(parent)
+TSLHColorPicker::TSLHColorPicker(QWidget* parent) : TCompositePicker(parent, 255, 255)
 {
     FHBar = new THColorPicker(this);
     FBar = FHBar;
@@ -66,14 +66,7 @@ void TSLHColorPicker::SLSquareChanged()
 
 void TSLHColorPicker::UpdateValues()
 {
-    FHue = FHBar->Hue();
-    FSaturation = FSLSquare->Saturation();
-    FLuminance = FSLSquare->Luminance();
-    const TColor c = FSLSquare->SelectedColor();
-    FRed = RedByte(c);
-    FGreen = GreenByte(c);
-    FBlue = BlueByte(c);
-    DoChange();
+    Changed(FHBar->Hue(), FSLSquare->Saturation(), FSLSquare->Luminance(), FSLSquare->SelectedColor());
 }
 
 } // namespace tw

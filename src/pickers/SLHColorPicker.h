@@ -17,7 +17,6 @@ public:
     // Ends as the square's colour: the round trip of the value through its HSV figures.
     void SetSelectedColor(TColor value);
     // The cached hue: a write is kept even where the children clamp it, until a child reports a change.
-    int Hue() const { return FHue; }
     void SetHue(int value);
     QString SLPickerHintFormat() const { return FSquareSettings.HintFormat; }
     void SetSLPickerHintFormat(const QString& value) { SetSquareHintFormat(value); }
@@ -32,12 +31,6 @@ public:
     TCursor HPickerCursor() const { return FBarSettings.Cursor; }
     void SetHPickerCursor(TCursor value) { SetBarCursor(value); }
 
-    // The cached saturation, luminance (brightness), red, green and blue.
-    int Saturation() const { return FSaturation; }
-    int Luminance() const { return FLuminance; }
-    int Red() const { return FRed; }
-    int Green() const { return FGreen; }
-    int Blue() const { return FBlue; }
     TSLColorPicker& SLSquare() const { return *FSLSquare; }
     THColorPicker& HBar() const { return *FHBar; }
 
@@ -48,12 +41,6 @@ private:
 
     TSLColorPicker* FSLSquare = nullptr;
     THColorPicker* FHBar = nullptr;
-    int FHue = 0;
-    int FSaturation = 255;
-    int FLuminance = 255;
-    int FRed = 255;
-    int FGreen = 0;
-    int FBlue = 0;
 };
 
 } // namespace tw
