@@ -4,6 +4,7 @@
 
 #include "app/ContrastPreview.h"
 #include "magnifier/Magnifier.h"
+#include "pickers/HTMLColors.h"
 #include "platform/Platform.h"
 #include "toolkit/Font.h"
 #include "toolkit/GroupBox.h"
@@ -20,14 +21,7 @@ namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-QString HashHex(TColor c)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(RedByte(c), 2, 16, QLatin1Char('0'))
-        .arg(GreenByte(c), 2, 16, QLatin1Char('0'))
-        .arg(BlueByte(c), 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
+QString HashHex(TColor c) { return QStringLiteral("#") + ColorToHexText(c); }
 
 // "4.54:1": truncated, as WCAG figures are given.
 QString RatioText(double ratio)

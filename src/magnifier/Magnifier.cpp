@@ -69,10 +69,10 @@ void TMagnifier::SetMagnification(int Value)
     ApplyMagnification(Value);
 }
 
+// At the ratio the cell counts were made for: kept up to date on a change of screen, not asked every tick.
 QSize TMagnifier::DeviceSize() const
 {
-    const double dpr = devicePixelRatio();
-    return {int(std::lround(width() * dpr)), int(std::lround(height() * dpr))};
+    return {int(std::lround(width() * FDpr)), int(std::lround(height() * FDpr))};
 }
 
 void TMagnifier::ApplyMagnification(int Value)
@@ -358,8 +358,11 @@ QString ColorVisionName(TColorVision Vision)
 void TMagnifier::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // Shown on a screen of another ratio than it was made for, it counts its cells again.
+    if (FMagnifyBy != 0 && devicePixelRatio() != FDpr)
+        ApplyMagnification(FMagnifyBy);
     // Hidden, it sampled without a view; the view catches up at once rather than at the next move.
-    if (FViewStale && FMagnifyBy != 0)
+    else if (FViewStale && FMagnifyBy != 0)
         pickColor(true);
 }
 
